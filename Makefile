@@ -1,0 +1,39 @@
+# The README's whole set-up: `make run` and `make test` install what is missing, build and go.
+BUILD      ?= build
+BUILD_SAN  ?= build-san
+JOBS       ?= $(shell nproc)
+export XDG_RUNTIME_DIR ?= /tmp/tobi-runtime-$(shell id -u)
+
+.PHONY: setup build run test test-plain test-sanitize bench contact-sheet clean
+
+setup:
+	@bash scripts/setup.sh
+	@mkdir -p $(XDG_RUNTIME_DIR) && chmod 700 $(XDG_RUNTIME_DIR)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/tobi-game
+
+test-plain: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: setup
+	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTOBI_SANITIZE=ON
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cd $(BUILD_SAN) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) -LE nosan
+
+test: test-plain test-sanitize
+
+bench: build
+	bash bench/run.sh $(BUILD)
+
+contact-sheet: build
+	cmake --build $(BUILD) --target contact-sheet
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)

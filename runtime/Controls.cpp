@@ -1,0 +1,160 @@
+// Controls: construction registers them with their scene; dumps print the replay's fields.
+#include "runtime/Controls.h"
+
+#include "runtime/Pictures.h"
+#include "runtime/Runtime.h"
+#include "runtime/Scene.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string field(const char* name, double value) { return std::string(" ") + name + "=" + formatNumber(value); }
+std::string field(const char* name, const std::string& text) { return std::string(" ") + name + "=" + quoted(text); }
+
+std::string rectFields(float left, float top, float width, float height)
+{
+    return field("left", left) + field("top", top) + field("width", width) + field("height", height);
+}
+
+std::string pictureName(const std::string& picture) { return picture.empty() ? "none" : picture; }
+
+} // namespace
+
+Control::Control(Scene& scene, ControlKind kind, ControlId id)
+    : m_scene(scene), m_kind(kind), m_id(std::move(id))
+{
+    m_drawRank = static_cast<int>(scene.m_controls.size());
+    scene.m_controls.push_back(this);
+}
+
+Control::~Control()
+{
+    auto& list = m_scene.m_controls;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool Control::onTopLayer() const
+{
+    return m_kind == ControlKind::Button || m_kind == ControlKind::ChoiceList || m_kind == ControlKind::TextBox
+        || m_kind == ControlKind::PictureBox;
+}
+
+void Control::zOrder(int position)
+{
+    int front = 0;
+    int back = 0;
+    for (const Control* c : m_scene.m_controls) {
+        front = std::min(front, c->m_drawRank);
+        back = std::max(back, c->m_drawRank);
+    }
+    m_drawRank = position == 0 ? front - 1 : back + 1;
+}
+
+Sprite::Sprite(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string picture)
+    : Control(scene, ControlKind::Sprite, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), visible(shown), m_picture(std::move(picture))
+{
+}
+
+void Sprite::setPicture(const std::string& picture)
+{
+    m_picture = picture;
+    if (stretch)
+        return;
+    if (auto size = pictureSize(picture)) {
+        width = static_cast<float>(size->width) * kTwipsPerPixel;
+        height = static_cast<float>(size->height) * kTwipsPerPixel;
+    }
+}
+
+std::string Sprite::dumpFields() const
+{
+    return rectFields(left, top, width, height) + field("visible", visible) + " picture=" + pictureName(m_picture);
+}
+
+Label::Label(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string text)
+    : Control(scene, ControlKind::Label, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), visible(shown), caption(std::move(text))
+{
+}
+
+std::string Label::dumpFields() const
+{
+    return rectFields(left, top, width, height) + field("visible", visible) + field("caption", caption)
+        + field("tag", tag) + field("fontsize", font.size);
+}
+
+Button::Button(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string text, int tab)
+    : Control(scene, ControlKind::Button, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), visible(shown), caption(std::move(text)), tabIndex(tab)
+{
+}
+
+std::string Button::dumpFields() const
+{
+    return rectFields(left, top, width, height) + field("visible", visible) + field("caption", caption);
+}
+
+ChoiceList::ChoiceList(Scene& scene, ControlId id, Rect rect, std::vector<std::string> list, std::string current,
+                       int tab)
+    : Control(scene, ControlKind::ChoiceList, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), items(std::move(list)), text(std::move(current)), tabIndex(tab)
+{
+}
+
+std::string ChoiceList::dumpFields() const { return field("text", text); }
+
+TextBox::TextBox(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string content)
+    : Control(scene, ControlKind::TextBox, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), visible(shown), text(std::move(content))
+{
+}
+
+std::string TextBox::dumpFields() const { return rectFields(left, top, width, height) + field("visible", visible); }
+
+PictureBox::PictureBox(Scene& scene, ControlId id, Rect rect, std::string pic)
+    : Control(scene, ControlKind::PictureBox, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), picture(std::move(pic))
+{
+}
+
+std::string PictureBox::dumpFields() const
+{
+    return rectFields(left, top, width, height) + " picture=" + pictureName(picture);
+}
+
+Line::Line(Scene& scene, ControlId id, float ax, float ay, float bx, float by, Color c, int w)
+    : Control(scene, ControlKind::Line, std::move(id)), x1(ax), y1(ay), x2(bx), y2(by), color(c), widthPx(w)
+{
+}
+
+std::string Line::dumpFields() const { return field("x1", x1) + field("y1", y1) + field("x2", x2) + field("y2", y2); }
+
+Shape::Shape(Scene& scene, ControlId id, Rect rect, Visibility shown, Color border)
+    : Control(scene, ControlKind::Shape, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
+      height(rect.height), visible(shown), borderColor(border)
+{
+}
+
+std::string Shape::dumpFields() const { return rectFields(left, top, width, height) + field("visible", visible); }
+
+Timer::Timer(Scene& scene, ControlId id, int intervalMs, bool on)
+    : Control(scene, ControlKind::Timer, std::move(id)), interval(intervalMs)
+{
+    scene.runtime().timerCreated(*this);
+    setEnabled(on);
+}
+
+Timer::~Timer() { scene().runtime().timerDestroyed(*this); }
+
+void Timer::setEnabled(bool on)
+{
+    if (on == m_enabled)
+        return;
+    m_enabled = on;
+    if (on)
+        scene().runtime().timerStarted(*this);
+}
+
+std::string Timer::dumpFields() const { return field("enabled", m_enabled) + field("interval", interval); }

@@ -1,0 +1,13 @@
+// Picture sizes by asset name, for sprites that take their picture's size. Pictures are
+// compiled into the program; an unknown name has no size.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<PixelSize> pictureSize(const std::string& name);

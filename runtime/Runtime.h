@@ -1,0 +1,158 @@
+// The scene runtime: it owns the loop. Every game handler is called from here, never from a
+// platform callback; a backend (real windows and clock, or the headless replay with a virtual
+// clock) only collects input into the runtime's queue, paints, and tells the time.
+//
+// How waits nest: a modal show runs its own loop until its scene is hidden or unloaded; a game
+// pump (pumpEvents) runs what is due and returns. Quitting and handing over to the next scene
+// are exceptions that unwind every nested wait back to run(), the one central loop, so the
+// stack never grows with the scenes passed.
+#pragma once
+
+#include "runtime/Scene.h"
+
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Audio;
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// Timers tick at most this often: shorter intervals run at this rate, one step per tick.
+constexpr double kTimerResolutionMs = 1000.0 / 64.0;
+
+// Thrown to end the program or the run; caught only by Runtime::run().
+struct ProgramEnd {
+    int exitCode = 0;
+};
+
+// Thrown to hand over to the next scene; run() carries out `next` once the stack has unwound.
+struct SceneChange {
+    std::function<void()> next;
+};
+
+// What the runtime needs from a platform.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual double nowMs() = 0;
+    // Blocks until input has been queued or the clock reaches deadlineMs (kNever: input only).
+    virtual void waitForEvents(double deadlineMs) = 0;
+    // A game's event pump: takes in pending input without waiting for new input, except that a
+    // real backend sleeps until deadlineMs when nothing is pending, so wait loops never spin.
+    virtual void pumpEvents(double deadlineMs) = 0;
+
+    virtual int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) = 0;
+    virtual double random() = 0;  // in [0, 1)
+    virtual void randomize() = 0;
+    virtual float screenWidthTwips() = 0;
+    virtual float screenHeightTwips() = 0;
+    virtual std::string programFolder() = 0;
+    virtual Audio& audio() = 0;
+
+    // Window bookkeeping: the backend mirrors the scene model on screen.
+    virtual void sceneShown(Scene&, bool /*modal*/) {}
+    virtual void sceneHidden(Scene&) {}
+    virtual void sceneUnloaded(Scene&) {}
+    virtual void refresh() {}  // the model may have changed: repaint what is visible
+
+    // One line of the replay trace (the backend adds the time); the real game ignores it.
+    virtual void trace(const std::string& /*line*/) {}
+};
+
+class Runtime {
+public:
+    explicit Runtime(Backend& backend);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The central loop: runs `start`, then every hand-over, until the program ends.
+    int run(const std::function<void()>& start);
+
+    // Scenes by name: the first reference loads the scene.
+    template <class S> S& scene()
+    {
+        if (Scene* s = findLoaded(S::kName))
+            return static_cast<S&>(*s);
+        auto fresh = std::make_shared<S>(*this);
+        S& ref = *fresh;
+        adopt(std::move(fresh));
+        return ref;
+    }
+    Scene* findLoaded(const std::string& name) const;
+    std::vector<Scene*> loadedScenes() const;
+    std::vector<Scene*> visibleScenesBottomToTop() const;
+
+    void show(Scene& scene);
+    void showModal(Scene& scene);
+    void unload(Scene& scene);
+
+    // The window that has input: the topmost modal window that is shown, else the last shown window.
+    Scene* inputWindow() const;
+
+    [[noreturn]] void quit();
+    [[noreturn]] void handOver(std::function<void()> next);
+
+    int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
+    void pumpEvents();
+    double rnd() { return m_backend.random(); }
+    void randomize() { m_backend.randomize(); }
+    float screenWidth() { return m_backend.screenWidthTwips(); }
+    float screenHeight() { return m_backend.screenHeightTwips(); }
+    std::string programFolder() { return m_backend.programFolder(); }
+    // The program folder joined with a name that starts with a backslash ("\Passo").
+    std::string programPath(const std::string& backslashName);
+    Audio& audio() { return m_backend.audio(); }
+    double nowMs() { return m_backend.nowMs(); }
+    Backend& backend() { return m_backend; }
+    void trace(const std::string& line) { m_backend.trace(line); }
+
+    // Input, queued by the backend and delivered by the dispatcher in order. A null source means
+    // "the window that has input"; otherwise input from any other window is dropped.
+    void post(std::function<void()> event);
+    bool hasPendingInput() const { return !m_queue.empty(); }
+    void deliverKeyDown(Scene* source, int keyCode, int shift);
+    void deliverKeyUp(Scene* source, int keyCode, int shift);
+    void deliverMouseUp(Scene* source, int button, int shift, float x, float y);
+    bool deliverPress(Scene* source, const std::string& buttonName);
+    bool deliverChoose(Scene* source, const std::string& itemText);
+
+    // Timer bookkeeping, used by Timer.
+    void timerStarted(Timer& timer);
+    void timerCreated(Timer& timer);
+    void timerDestroyed(Timer& timer);
+
+    // Runs a handler of `scene`, keeping the scene alive until it returns.
+    template <class F> void callHandler(Scene& scene, F&& handler)
+    {
+        auto keepAlive = scene.shared_from_this();
+        handler();
+    }
+
+private:
+    void adopt(std::shared_ptr<Scene> scene);
+    void place(Scene& scene);
+    void waitAndDispatch();
+    void dispatchReady();
+    void runDueTimers();
+    void tick(Timer& timer);
+    double nextTimerDue() const;
+    void closeAll();
+
+    Backend& m_backend;
+    std::vector<std::shared_ptr<Scene>> m_scenes;  // loaded scenes, in load order
+    std::vector<Scene*> m_shown;                   // visible scenes, bottom to top
+    std::vector<Scene*> m_modal;                   // modal shows, outermost first
+    std::vector<Timer*> m_timers;                  // every timer alive, in creation order
+    std::deque<std::function<void()>> m_queue;
+};
+
+// Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.
+std::string formatNumber(double value);
+// A text in double quotes with \" and \\ escaped.
+std::string quoted(const std::string& text);

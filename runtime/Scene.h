@@ -1,0 +1,84 @@
+// A scene: one window of the game with its controls, variables and event handlers.
+// Scenes are created and loaded by the runtime on first reference (Runtime::scene<T>()),
+// and destroyed once unloaded and no handler of theirs is still running.
+#pragma once
+
+#include "runtime/Controls.h"
+#include "runtime/Types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Runtime;
+
+enum class Border { None, FixedSingle, FixedWithTitle, SizableWithTitle };
+enum class StartPosition { CenterScreen, Default, Manual };
+enum class WindowState { Normal, Maximized };
+
+class Scene : public std::enable_shared_from_this<Scene> {
+public:
+    Scene(Runtime& runtime, std::string name);
+    virtual ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Handlers, called only by the runtime's dispatcher.
+    virtual void load() {}
+    virtual void keyDown(int /*keyCode*/, int /*shift*/) {}
+    virtual void keyUp(int /*keyCode*/, int /*shift*/) {}
+    virtual void mouseUp(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+
+    const std::string& name() const { return m_name; }
+    Runtime& runtime() const { return m_runtime; }
+
+    // Window properties, set by a scene's constructor as its layout gives them.
+    float clientWidth = 4800;
+    float clientHeight = 3600;
+    Border border = Border::FixedSingle;
+    StartPosition startPosition = StartPosition::CenterScreen;
+    WindowState windowState = WindowState::Normal;
+    std::string caption;
+    Color backColor = systemColor(15);
+    std::string picture;     // background, drawn unscaled from the client area's top-left corner
+    std::string icon;
+    std::string mouseIcon;   // custom cursor over the whole window, empty for the arrow
+    bool keyPreview = false;
+    bool takesInput = true;  // false for a backdrop that must never take the keyboard
+
+    // Outer window rectangle in twips (frame and title bar included).
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float width() const;
+    float height() const;
+    void setLeft(float v) { m_left = v; m_placed = true; }
+    void setTop(float v) { m_top = v; m_placed = true; }
+    float frameThickness() const;  // twips on each side
+    float titleHeight() const;     // twips
+
+    bool visible() const { return m_visible; }
+    bool loaded() const { return m_loaded; }
+
+    void show();
+    void showModal();
+    void unload();
+
+    const std::vector<Control*>& controls() const { return m_controls; }
+    Control* findControl(const std::string& name, int index = -1) const;
+
+    // The control that receives keys: the first visible button or choice list in keyboard order.
+    Control* keyboardControl() const;
+
+private:
+    friend class Control;
+    friend class Runtime;
+
+    Runtime& m_runtime;
+    std::string m_name;
+    std::vector<Control*> m_controls;
+    float m_left = 0;
+    float m_top = 0;
+    bool m_placed = false;
+    bool m_visible = false;
+    bool m_loaded = false;
+};

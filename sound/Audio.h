@@ -1,0 +1,23 @@
+// The audio device as the game sees it: one effects channel and one looping music track.
+// Paths are full file paths; files carry no extension and are recognised by their content.
+#pragma once
+
+#include <string>
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+
+    // Starts the effect on the single effects channel, cutting off the one still playing.
+    // With wait, returns only when the effect has ended; nothing else runs meanwhile.
+    virtual void playEffect(const std::string& path, bool wait) = 0;
+
+    // Replaces the music track and starts it at once, repeating without end.
+    virtual void setMusic(const std::string& path) = 0;
+
+    // The music player's on/off switch: off silences the track until it is switched on again.
+    virtual void setMusicEnabled(bool on) = 0;
+
+    // Length of the effect file in milliseconds, 0 when it cannot be decoded.
+    virtual double effectLengthMs(const std::string& path) = 0;
+};
