@@ -1,0 +1,225 @@
+// SDL2_mixer backend of Audio: opening a device (real, dummy or none), the effect cache on
+// channel 0, and the looping music track with its on/off switch.
+#include "sound/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <unordered_map>
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;
+constexpr int kEffectChannel = 0;
+// The original player ran 6 dB below full scale, which is half the amplitude.
+constexpr int kMusicVolume = MIX_MAX_VOLUME / 2;
+constexpr Uint32 kPollMs = 4;
+// A waiting effect gives up this long after its length, so a stalled device cannot hang the game.
+constexpr double kWaitSlackMs = 1000;
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+struct MusicDeleter {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
+
+// The game's files are WAV or OGG. Anything else is refused before SDL2_mixer sees it: its MP3,
+// MOD and MIDI decoders would try their luck on random bytes and some of them talk on stderr.
+Mix_MusicType formatOf(const std::string& path)
+{
+    std::array<char, 12> head{};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(head.data(), head.size()))
+        return MUS_NONE;
+    if (std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0)
+        return MUS_WAV;
+    if (std::memcmp(head.data(), "OggS", 4) == 0)
+        return MUS_OGG;
+    return MUS_NONE;
+}
+
+// ALSA reports a missing sound card (and, later, any buffer underrun) on stderr through its error
+// handler; while SdlAudio lives it gets one that says nothing. The library is found at run time.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+class QuietAlsa {
+public:
+    QuietAlsa()
+        : m_lib(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
+    {
+        if (m_lib)
+            m_setHandler = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(m_lib, "snd_lib_error_set_handler"));
+        if (m_setHandler)
+            m_setHandler(quietAlsaError);
+    }
+    ~QuietAlsa()
+    {
+        if (m_setHandler)
+            m_setHandler(nullptr);
+        if (m_lib)
+            dlclose(m_lib);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    void* m_lib = nullptr;
+    int (*m_setHandler)(AlsaErrorHandler) = nullptr;
+};
+
+// Starts SDL audio and the mixer on whichever driver SDL picks; leaves nothing behind on failure.
+bool openMixer()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(kFrequency, kFormat, kOutputChannels, kBufferFrames) == 0)
+        return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+} // namespace
+
+struct SdlAudio::Impl {
+    QuietAlsa quietAlsa; // first in, last out: it outlives SDL
+    bool open = false;
+    bool musicOn = true;
+    double bytesPerMs = 0; // of the opened device's format, which every loaded chunk is converted to
+    // Loaded effects by path; a null entry remembers a file that would not load.
+    std::unordered_map<std::string, ChunkPtr> chunks;
+    MusicPtr music;
+
+    Mix_Chunk* chunk(const std::string& path)
+    {
+        auto found = chunks.find(path);
+        if (found == chunks.end()) {
+            ChunkPtr loaded(formatOf(path) == MUS_NONE ? nullptr : Mix_LoadWAV(path.c_str()));
+            found = chunks.emplace(path, std::move(loaded)).first;
+        }
+        return found->second.get();
+    }
+
+    double lengthMs(const Mix_Chunk* chunk) const { return chunk->alen / bytesPerMs; }
+};
+
+SdlAudio::SdlAudio()
+    : m_impl(std::make_unique<Impl>())
+{
+    // Otherwise SDL turns SIGINT and SIGTERM into events that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    bool open = openMixer();
+    if (!open) {
+        // No sound card: the dummy driver plays nothing but still decodes files and keeps time.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        open = openMixer();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!open)
+        return;
+
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    m_impl->open = true;
+    m_impl->bytesPerMs = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
+    Mix_Init(MIX_INIT_OGG); // WAV needs no decoder library; without OGG support music just fails to load
+    Mix_AllocateChannels(1);
+    Mix_VolumeMusic(kMusicVolume);
+}
+
+SdlAudio::~SdlAudio()
+{
+    if (m_impl->open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        m_impl->chunks.clear();
+        m_impl->music.reset();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_Quit(); // also drops the hints set above
+}
+
+bool SdlAudio::isOpen() const
+{
+    return m_impl->open;
+}
+
+void SdlAudio::playEffect(const std::string& path, bool wait)
+{
+    if (!m_impl->open)
+        return;
+    Mix_Chunk* const chunk = m_impl->chunk(path);
+    if (!chunk)
+        return;
+
+    Mix_HaltChannel(kEffectChannel);
+    if (Mix_PlayChannel(kEffectChannel, chunk, 0) < 0 || !wait)
+        return;
+
+    const double deadline = static_cast<double>(SDL_GetTicks64()) + m_impl->lengthMs(chunk) + kWaitSlackMs;
+    while (Mix_Playing(kEffectChannel) && static_cast<double>(SDL_GetTicks64()) < deadline)
+        SDL_Delay(kPollMs);
+}
+
+void SdlAudio::setMusic(const std::string& path)
+{
+    if (!m_impl->open)
+        return;
+    Mix_HaltMusic();
+    m_impl->music.reset();
+    const Mix_MusicType format = formatOf(path);
+    if (format == MUS_NONE)
+        return;
+    m_impl->music.reset(Mix_LoadMUSType_RW(SDL_RWFromFile(path.c_str(), "rb"), format, SDL_TRUE));
+    if (!m_impl->music)
+        return;
+
+    if (m_impl->musicOn) {
+        Mix_PlayMusic(m_impl->music.get(), -1);
+        return;
+    }
+    // Switched off: start it muted and paused at once, so not even one buffer of it is heard.
+    Mix_VolumeMusic(0);
+    Mix_PlayMusic(m_impl->music.get(), -1);
+    Mix_PauseMusic();
+    Mix_VolumeMusic(kMusicVolume);
+}
+
+void SdlAudio::setMusicEnabled(bool on)
+{
+    m_impl->musicOn = on;
+    if (!m_impl->open)
+        return;
+    if (on)
+        Mix_ResumeMusic();
+    else
+        Mix_PauseMusic();
+}
+
+double SdlAudio::effectLengthMs(const std::string& path)
+{
+    if (!m_impl->open)
+        return 0;
+    const Mix_Chunk* const chunk = m_impl->chunk(path);
+    return chunk ? m_impl->lengthMs(chunk) : 0;
+}

@@ -1,0 +1,33 @@
+// The game's audio device on SDL2_mixer: one effects channel and one looping music track.
+// Game code includes this header, so it names no SDL type: the mixer state lives in Impl.
+#pragma once
+
+#include "sound/Audio.h"
+
+#include <memory>
+#include <string>
+
+// Opens the sound card, or SDL's "dummy" driver when there is none (files still decode and
+// waiting effects still take their length), or nothing at all, in which case every call is a
+// silent no-op. Bad files and missing devices never print and never throw.
+// SDL's audio is process-wide: keep at most one SdlAudio alive at a time.
+class SdlAudio final : public Audio {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void playEffect(const std::string& path, bool wait) override;
+    void setMusic(const std::string& path) override;
+    void setMusicEnabled(bool on) override;
+    double effectLengthMs(const std::string& path) override;
+
+    // False when no device, not even the dummy one, could be opened.
+    bool isOpen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
