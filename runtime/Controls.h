@@ -44,6 +44,9 @@ public:
     // Lower ranks are drawn over higher ones.
     int drawRank() const { return m_drawRank; }
 
+    // Where the control covers the scene while it is visible (empty when hidden or not drawn).
+    virtual Rect visibleArea() const { return {}; }
+
     // The fields a replay dump prints for this control, in their fixed order.
     virtual std::string dumpFields() const = 0;
 
@@ -72,6 +75,7 @@ public:
     // A sprite without Stretch takes the picture's size (15 twips to a pixel) on every assignment.
     void setPicture(const std::string& picture);
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 
 private:
@@ -96,6 +100,7 @@ public:
     bool wordWrap = true;
 
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
@@ -112,6 +117,7 @@ public:
     std::function<void()> onClick;
 
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
@@ -129,6 +135,7 @@ public:
     std::function<void(int keyCode, int shift)> onKeyDown;
 
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
@@ -144,6 +151,7 @@ public:
     Font font;
 
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
@@ -157,6 +165,7 @@ public:
     Color backColor = systemColor(15);
 
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
@@ -184,6 +193,7 @@ public:
     Color fillColor = kBlack;
 
     Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 

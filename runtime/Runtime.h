@@ -11,14 +11,27 @@
 #include "runtime/Scene.h"
 
 #include <deque>
+#include <utility>
 #include <functional>
 #include <limits>
+#include <map>
+#include <typeindex>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class Audio;
+
+// Where an input event came from: a particular window, or (headless scripts) whichever window
+// has input when the event is delivered.
+struct InputSource {
+    bool anyWindow = true;
+    std::weak_ptr<Scene> window;
+
+    static InputSource any() { return {}; }
+    static InputSource from(Scene& scene) { return {false, scene.weak_from_this()}; }
+};
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // Timers tick at most this often: shorter intervals run at this rate, one step per tick.
@@ -74,6 +87,16 @@ public:
     // The central loop: runs `start`, then every hand-over, until the program ends.
     int run(const std::function<void()>& start);
 
+    // The game's modules (shared globals, sound cues): one instance per run, made on first use.
+    template <class M> M& module()
+    {
+        const std::type_index key(typeid(M));
+        auto found = m_modules.find(key);
+        if (found == m_modules.end())
+            found = m_modules.emplace(key, std::make_shared<M>(*this)).first;
+        return *static_cast<M*>(found->second.get());
+    }
+
     // Scenes by name: the first reference loads the scene.
     template <class S> S& scene()
     {
@@ -96,6 +119,8 @@ public:
     Scene* inputWindow() const;
 
     [[noreturn]] void quit();
+    // Ends the run without a word in the trace (a backend's end of input or time limit).
+    [[noreturn]] void end(int exitCode);
     [[noreturn]] void handOver(std::function<void()> next);
 
     int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
@@ -112,15 +137,19 @@ public:
     Backend& backend() { return m_backend; }
     void trace(const std::string& line) { m_backend.trace(line); }
 
-    // Input, queued by the backend and delivered by the dispatcher in order. A null source means
-    // "the window that has input"; otherwise input from any other window is dropped.
+    // Input, queued by the backend and delivered by the dispatcher in order. Input goes to the
+    // window that has input at delivery; input that came from any other window is dropped.
     void post(std::function<void()> event);
     bool hasPendingInput() const { return !m_queue.empty(); }
-    void deliverKeyDown(Scene* source, int keyCode, int shift);
-    void deliverKeyUp(Scene* source, int keyCode, int shift);
-    void deliverMouseUp(Scene* source, int button, int shift, float x, float y);
-    bool deliverPress(Scene* source, const std::string& buttonName);
-    bool deliverChoose(Scene* source, const std::string& itemText);
+    void deliverKeyDown(const InputSource& source, int keyCode, int shift);
+    void deliverKeyUp(const InputSource& source, int keyCode, int shift);
+    void deliverMouseUp(const InputSource& source, int button, int shift, float x, float y);
+    bool deliverPress(const InputSource& source, const std::string& buttonName);
+    bool deliverChoose(const InputSource& source, const std::string& itemText);
+
+    // Replay dumps: "Scene", "Scene.Control", "Scene.I(2)", or a name registered here ("Lingue").
+    void registerDump(const std::string& name, std::function<std::string()> fields);
+    std::string dump(const std::string& what) const;
 
     // Timer bookkeeping, used by Timer.
     void timerStarted(Timer& timer);
@@ -145,11 +174,15 @@ private:
     void closeAll();
 
     Backend& m_backend;
+    std::map<std::type_index, std::shared_ptr<void>> m_modules;
     std::vector<std::shared_ptr<Scene>> m_scenes;  // loaded scenes, in load order
     std::vector<Scene*> m_shown;                   // visible scenes, bottom to top
     std::vector<Scene*> m_modal;                   // modal shows, outermost first
     std::vector<Timer*> m_timers;                  // every timer alive, in creation order
     std::deque<std::function<void()>> m_queue;
+    std::vector<std::pair<std::string, std::function<std::string()>>> m_dumps;
+    bool m_ending = false;
+    Scene* acceptingInput(const InputSource& source) const;
 };
 
 // Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.

@@ -71,3 +71,22 @@ Control* Scene::keyboardControl() const
     }
     return best;
 }
+
+Control* Scene::controlAt(float x, float y) const
+{
+    Control* best = nullptr;
+    for (Control* c : m_controls) {
+        if (c->kind() != ControlKind::Sprite && !c->onTopLayer())
+            continue;
+        if (!c->visibleArea().contains(x, y))
+            continue;
+        const auto above = [](const Control* a, const Control* b) {
+            if (a->onTopLayer() != b->onTopLayer())
+                return a->onTopLayer();
+            return a->drawRank() < b->drawRank();
+        };
+        if (!best || above(c, best))
+            best = c;
+    }
+    return best;
+}

@@ -66,6 +66,10 @@ public:
     const std::vector<Control*>& controls() const { return m_controls; }
     Control* findControl(const std::string& name, int index = -1) const;
 
+    // The topmost visible control under a client point that can take the mouse: a button or
+    // other top-layer control, else a sprite; null when the point is on the bare surface.
+    Control* controlAt(float x, float y) const;
+
     // The control that receives keys: the first visible button or choice list in keyboard order.
     Control* keyboardControl() const;
 

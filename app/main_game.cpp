@@ -1,0 +1,23 @@
+// tobi-game: starting the program means loading the hidden music host.
+#include "runtime/Runtime.h"
+#include "runtime/qt/Fonts.h"
+#include "runtime/qt/QtBackend.h"
+#include "shell/Musique.h"
+#include "sound/SdlAudio.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // Whole scale factors only: fractional ones blur the pixel art.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tobi Game"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutions();
+
+    QtBackend backend(std::make_unique<SdlAudio>());
+    Runtime runtime(backend);
+    backend.attach(runtime);
+    return runtime.run([&runtime] { runtime.scene<Musique>(); });
+}

@@ -1,0 +1,472 @@
+// The runtime's loop: loading and unloading scenes, modal waits, the timer scheduler and the
+// dispatch of queued input to the window that has input.
+#include "runtime/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Pops a modal show off the stack however its wait ends. A modal scene still shown when a
+// quit or a hand-over unwinds its wait is unloaded, so no window outlives its wait.
+class ModalGuard {
+public:
+    ModalGuard(std::vector<Scene*>& stack, Scene& scene, const bool& ending)
+        : m_stack(stack), m_scene(scene), m_ending(ending)
+    {
+        m_stack.push_back(&scene);
+    }
+    ~ModalGuard()
+    {
+        m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), &m_scene), m_stack.end());
+        if (std::uncaught_exceptions() > m_exceptions && !m_ending && m_scene.loaded()) {
+            try {
+                m_scene.unload();
+            } catch (...) {
+            }
+        }
+    }
+    ModalGuard(const ModalGuard&) = delete;
+    ModalGuard& operator=(const ModalGuard&) = delete;
+
+private:
+    std::vector<Scene*>& m_stack;
+    Scene& m_scene;
+    const bool& m_ending;
+    int m_exceptions = std::uncaught_exceptions();
+};
+
+double effectiveInterval(const Timer& timer)
+{
+    return std::max(static_cast<double>(timer.interval), kTimerResolutionMs);
+}
+
+} // namespace
+
+Runtime::Runtime(Backend& backend) : m_backend(backend) {}
+
+Runtime::~Runtime()
+{
+    // Scenes own their timers; they must go while the runtime can still take their goodbyes.
+    m_shown.clear();
+    m_modal.clear();
+    m_scenes.clear();
+}
+
+int Runtime::run(const std::function<void()>& start)
+{
+    std::function<void()> next = start;
+    try {
+        for (;;) {
+            try {
+                if (next) {
+                    auto step = std::move(next);
+                    next = nullptr;
+                    step();
+                }
+                for (;;)
+                    waitAndDispatch();
+            } catch (SceneChange& change) {
+                next = std::move(change.next);
+            }
+        }
+    } catch (const ProgramEnd& end) {
+        closeAll();
+        return end.exitCode;
+    }
+}
+
+Scene* Runtime::findLoaded(const std::string& name) const
+{
+    for (const auto& s : m_scenes)
+        if (s->name() == name)
+            return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Runtime::loadedScenes() const
+{
+    std::vector<Scene*> out;
+    for (const auto& s : m_scenes)
+        out.push_back(s.get());
+    return out;
+}
+
+std::vector<Scene*> Runtime::visibleScenesBottomToTop() const { return m_shown; }
+
+void Runtime::adopt(std::shared_ptr<Scene> scene)
+{
+    Scene& s = *scene;
+    m_scenes.push_back(std::move(scene));
+    s.m_loaded = true;
+    trace("load " + s.name());
+    callHandler(s, [&] { s.load(); });
+}
+
+void Runtime::place(Scene& scene)
+{
+    if (scene.windowState == WindowState::Maximized) {
+        scene.m_left = 0;
+        scene.m_top = 0;
+        return;
+    }
+    if (scene.m_placed)
+        return;
+    if (scene.startPosition == StartPosition::CenterScreen) {
+        // Centred to the whole pixel, as the desktop places windows.
+        const float px = kTwipsPerPixel;
+        scene.m_left = std::floor((screenWidth() - scene.width()) / 2 / px) * px;
+        scene.m_top = std::floor((screenHeight() - scene.height()) / 2 / px) * px;
+    } else {
+        scene.m_left = 0;
+        scene.m_top = 0;
+    }
+    scene.m_placed = true;
+}
+
+void Runtime::show(Scene& scene)
+{
+    if (!scene.loaded())
+        return;  // unloaded by its own load handler: nothing to show
+    if (scene.m_visible)
+        return;
+    place(scene);
+    scene.m_visible = true;
+    m_shown.push_back(&scene);
+    trace("show " + scene.name());
+    m_backend.sceneShown(scene, false);
+}
+
+void Runtime::showModal(Scene& scene)
+{
+    if (!scene.loaded())
+        return;
+    auto keepAlive = scene.shared_from_this();
+    ModalGuard guard(m_modal, scene, m_ending);
+    if (!scene.m_visible) {
+        place(scene);
+        scene.m_visible = true;
+        m_shown.push_back(&scene);
+        trace("show " + scene.name());
+    }
+    m_backend.sceneShown(scene, true);
+    while (scene.loaded() && scene.visible())
+        waitAndDispatch();
+}
+
+void Runtime::unload(Scene& scene)
+{
+    if (!scene.loaded())
+        return;
+    auto keepAlive = scene.shared_from_this();
+    scene.m_loaded = false;
+    scene.m_visible = false;
+    m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), &scene), m_shown.end());
+    trace("unload " + scene.name());
+    m_backend.sceneUnloaded(scene);
+    // The object itself lives on while one of its handlers is still on the stack.
+    m_scenes.erase(std::remove(m_scenes.begin(), m_scenes.end(), keepAlive), m_scenes.end());
+}
+
+Scene* Runtime::inputWindow() const
+{
+    for (auto it = m_modal.rbegin(); it != m_modal.rend(); ++it)
+        if ((*it)->visible())
+            return *it;
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
+        if ((*it)->takesInput)
+            return *it;
+    return nullptr;
+}
+
+void Runtime::quit()
+{
+    trace("quit");
+    end(0);
+}
+
+void Runtime::end(int exitCode)
+{
+    m_ending = true;
+    throw ProgramEnd{exitCode};
+}
+
+void Runtime::handOver(std::function<void()> next) { throw SceneChange{std::move(next)}; }
+
+int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
+{
+    const int answer = m_backend.messageBox(prompt, flags, title);
+    trace("msgbox flags=" + std::to_string(flags) + " title=" + quoted(title.value_or("")) + " prompt=" + quoted(prompt)
+          + " -> " + std::to_string(answer));
+    return answer;
+}
+
+void Runtime::pumpEvents()
+{
+    m_backend.pumpEvents(nextTimerDue());
+    dispatchReady();
+}
+
+std::string Runtime::programPath(const std::string& backslashName)
+{
+    std::string name = backslashName;
+    if (!name.empty() && (name.front() == '\\' || name.front() == '/'))
+        name.erase(0, 1);
+    return programFolder() + "/" + name;
+}
+
+void Runtime::post(std::function<void()> event) { m_queue.push_back(std::move(event)); }
+
+void Runtime::waitAndDispatch()
+{
+    if (m_queue.empty())
+        m_backend.waitForEvents(nextTimerDue());
+    dispatchReady();
+}
+
+void Runtime::dispatchReady()
+{
+    // Input first, one event at a time: a handler may pump and take the next ones itself.
+    while (!m_queue.empty()) {
+        auto event = std::move(m_queue.front());
+        m_queue.pop_front();
+        event();
+    }
+    runDueTimers();
+    m_backend.refresh();
+}
+
+double Runtime::nextTimerDue() const
+{
+    double due = kNever;
+    for (const Timer* t : m_timers)
+        if (t->m_enabled && !t->m_ticking && t->interval > 0 && t->scene().loaded())
+            due = std::min(due, t->m_dueMs);
+    return due;
+}
+
+void Runtime::runDueTimers()
+{
+    // Each timer ticks at most once a round: a late timer ticks once, never once per missed period.
+    const double now = nowMs();
+    std::vector<Timer*> ticked;
+    for (;;) {
+        Timer* next = nullptr;
+        for (Timer* t : m_timers) {
+            if (!t->m_enabled || t->m_ticking || t->interval <= 0 || !t->scene().loaded() || t->m_dueMs > now)
+                continue;
+            if (std::find(ticked.begin(), ticked.end(), t) != ticked.end())
+                continue;
+            if (!next || t->m_dueMs < next->m_dueMs)
+                next = t;
+        }
+        if (!next)
+            return;
+        ticked.push_back(next);
+        tick(*next);
+        // A tick may have destroyed timers (its scene unloaded and released): forget them.
+        std::erase_if(ticked, [&](Timer* t) { return std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end(); });
+    }
+}
+
+void Runtime::tick(Timer& timer)
+{
+    Scene& scene = timer.scene();
+    auto keepAlive = scene.shared_from_this();
+    struct Ticking {
+        Timer& t;
+        ~Ticking() { t.m_ticking = false; }
+    } ticking{timer};
+    timer.m_ticking = true;
+    const unsigned starts = timer.m_starts;
+    const double due = timer.m_dueMs;
+    if (timer.onTick)
+        timer.onTick();
+    if (timer.m_starts != starts)
+        return;  // switched off and on again during the tick: it counts from that start
+    const double interval = effectiveInterval(timer);
+    const double end = nowMs();
+    double next = due + interval;
+    if (next <= end)
+        next = end + interval;
+    timer.m_dueMs = next;
+}
+
+void Runtime::timerStarted(Timer& timer)
+{
+    ++timer.m_starts;
+    timer.m_dueMs = nowMs() + effectiveInterval(timer);
+}
+
+void Runtime::timerCreated(Timer& timer) { m_timers.push_back(&timer); }
+
+void Runtime::timerDestroyed(Timer& timer)
+{
+    m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
+}
+
+void Runtime::closeAll()
+{
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
+        m_backend.sceneHidden(**it);
+    m_shown.clear();
+    m_modal.clear();
+    for (auto& s : m_scenes) {
+        s->m_loaded = false;
+        s->m_visible = false;
+        m_backend.sceneUnloaded(*s);
+    }
+    m_scenes.clear();
+    m_queue.clear();
+}
+
+Scene* Runtime::acceptingInput(const InputSource& source) const
+{
+    Scene* target = inputWindow();
+    if (!target)
+        return nullptr;
+    if (!source.anyWindow && source.window.lock().get() != target)
+        return nullptr;
+    return target;
+}
+
+void Runtime::deliverKeyDown(const InputSource& source, int keyCode, int shift)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return;
+    callHandler(*target, [&] {
+        Control* focus = target->keyboardControl();
+        if (target->keyPreview || !focus)
+            target->keyDown(keyCode, shift);
+        if (!focus || !target->loaded())
+            return;
+        if (auto* button = dynamic_cast<Button*>(focus)) {
+            if ((keyCode == kKeyEnter || keyCode == kKeySpace) && button->onClick)
+                button->onClick();
+        } else if (auto* list = dynamic_cast<ChoiceList*>(focus)) {
+            if (list->onKeyDown)
+                list->onKeyDown(keyCode, shift);
+        }
+    });
+}
+
+void Runtime::deliverKeyUp(const InputSource& source, int keyCode, int shift)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return;
+    if (target->keyPreview || !target->keyboardControl())
+        callHandler(*target, [&] { target->keyUp(keyCode, shift); });
+}
+
+void Runtime::deliverMouseUp(const InputSource& source, int button, int shift, float x, float y)
+{
+    Scene* target = acceptingInput(source);
+    if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
+        return;
+    if (Control* hit = target->controlAt(x, y)) {
+        // A sprite without a mouse-up handler ignores the click; a button's area is the button's.
+        auto* sprite = dynamic_cast<Sprite*>(hit);
+        if (sprite && sprite->onMouseUp)
+            callHandler(*target, [&] { sprite->onMouseUp(button, shift, x - sprite->left, y - sprite->top); });
+        return;
+    }
+    callHandler(*target, [&] { target->mouseUp(button, shift, x, y); });
+}
+
+bool Runtime::deliverPress(const InputSource& source, const std::string& buttonName)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return false;
+    for (Control* c : target->controls()) {
+        auto* button = dynamic_cast<Button*>(c);
+        if (button && button->visible && button->id().text() == buttonName) {
+            if (button->onClick)
+                callHandler(*target, [&] { button->onClick(); });
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Runtime::deliverChoose(const InputSource& source, const std::string& itemText)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return false;
+    for (Control* c : target->controls()) {
+        auto* list = dynamic_cast<ChoiceList*>(c);
+        if (!list || !list->visible)
+            continue;
+        if (std::find(list->items.begin(), list->items.end(), itemText) == list->items.end())
+            continue;
+        list->text = itemText;
+        if (list->onClick)
+            callHandler(*target, [&] { list->onClick(); });
+        return true;
+    }
+    return false;
+}
+
+void Runtime::registerDump(const std::string& name, std::function<std::string()> fields)
+{
+    m_dumps.emplace_back(name, std::move(fields));
+}
+
+std::string Runtime::dump(const std::string& what) const
+{
+    for (const auto& [name, fields] : m_dumps)
+        if (name == what)
+            return what + fields();
+    const auto dot = what.find('.');
+    const std::string sceneName = what.substr(0, dot);
+    const Scene* scene = findLoaded(sceneName);
+    if (!scene)
+        return what + " loaded=0";
+    if (dot == std::string::npos) {
+        return what + " loaded=1 visible=" + std::string(scene->visible() ? "1" : "0") + " left="
+            + formatNumber(scene->left()) + " top=" + formatNumber(scene->top()) + " width=" + formatNumber(scene->width())
+            + " height=" + formatNumber(scene->height()) + " caption=" + quoted(scene->caption);
+    }
+    std::string controlName = what.substr(dot + 1);
+    int index = -1;
+    if (const auto open = controlName.find('('); open != std::string::npos && controlName.back() == ')') {
+        try {
+            index = std::stoi(controlName.substr(open + 1));
+        } catch (...) {
+            return {};
+        }
+        controlName = controlName.substr(0, open);
+    }
+    const Control* control = scene->findControl(controlName, index);
+    return control ? what + control->dumpFields() : std::string{};
+}
+
+std::string formatNumber(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    std::string text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}

@@ -1,0 +1,160 @@
+// The replay backend: virtual time, scripted input, the trace.
+#include "runtime/headless/HeadlessBackend.h"
+
+#include "runtime/qt/ScenePainter.h"
+
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Without an `end` line a run stops at quit, or here.
+constexpr double kDefaultLimitMs = 1'800'000;
+
+std::string baseName(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+HeadlessBackend::HeadlessBackend(Script script, std::ostream& out, Audio& lengths, std::string programFolder)
+    : m_script(std::move(script)), m_out(out), m_audio(*this, lengths), m_folder(std::move(programFolder))
+{
+}
+
+void HeadlessBackend::reportScriptErrors()
+{
+    for (const std::string& e : m_script.errors)
+        error(e);
+}
+
+void HeadlessBackend::trace(const std::string& line)
+{
+    m_out << std::llround(m_clock) << ' ' << line << '\n';
+}
+
+void HeadlessBackend::error(const std::string& text)
+{
+    trace("error " + text);
+    m_failed = true;
+}
+
+double HeadlessBackend::limit() const { return m_script.end.value_or(kDefaultLimitMs); }
+
+void HeadlessBackend::advanceTo(double ms)
+{
+    if (ms > limit()) {
+        m_clock = std::max(m_clock, limit());
+        trace("end");
+        m_runtime->end(m_failed ? 1 : 0);
+    }
+    m_clock = std::max(m_clock, ms);
+}
+
+void HeadlessBackend::waitForEvents(double deadlineMs)
+{
+    const double nextInput = m_nextEvent < m_script.events.size() ? m_script.events[m_nextEvent].at : kNever;
+    // Nothing will ever happen again: the run is over at its limit.
+    advanceTo(std::min({deadlineMs, nextInput, limit() + 1}));
+    postEventsUpTo(m_clock);
+}
+
+void HeadlessBackend::pumpEvents(double)
+{
+    // Each pump takes a millisecond, so a waiting loop moves time on as a real one does.
+    advanceTo(m_clock + 1);
+    postEventsUpTo(m_clock);
+}
+
+void HeadlessBackend::postEventsUpTo(double ms)
+{
+    while (m_nextEvent < m_script.events.size() && m_script.events[m_nextEvent].at <= ms)
+        post(m_script.events[m_nextEvent++]);
+}
+
+void HeadlessBackend::post(const ScriptEvent& e)
+{
+    Runtime& rt = *m_runtime;
+    const InputSource any = InputSource::any();
+    switch (e.kind) {
+    case ScriptEvent::Kind::Key:
+        rt.post([&rt, any, e] { rt.deliverKeyDown(any, e.code, e.shift); });
+        rt.post([&rt, any, e] { rt.deliverKeyUp(any, e.code, e.shift); });
+        break;
+    case ScriptEvent::Kind::Down: rt.post([&rt, any, e] { rt.deliverKeyDown(any, e.code, e.shift); }); break;
+    case ScriptEvent::Kind::Up: rt.post([&rt, any, e] { rt.deliverKeyUp(any, e.code, e.shift); }); break;
+    case ScriptEvent::Kind::Click: rt.post([&rt, any, e] { rt.deliverMouseUp(any, e.code, 0, e.x, e.y); }); break;
+    case ScriptEvent::Kind::Press:
+        rt.post([this, &rt, any, e] {
+            if (!rt.deliverPress(any, e.text))
+                error("no visible button " + e.text + " in the window that has input");
+        });
+        break;
+    case ScriptEvent::Kind::Choose:
+        rt.post([this, &rt, any, e] {
+            if (!rt.deliverChoose(any, e.text))
+                error("no item " + quoted(e.text) + " in the window that has input");
+        });
+        break;
+    case ScriptEvent::Kind::Dump:
+        rt.post([this, &rt, e] {
+            const std::string fields = rt.dump(e.text);
+            if (fields.empty())
+                error("nothing to dump called " + e.text);
+            else
+                trace("dump " + fields);
+        });
+        break;
+    case ScriptEvent::Kind::Snap:
+        rt.post([this, &rt, e] {
+            const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx);
+            if (screen.save(QString::fromStdString(e.text), "PNG"))
+                trace("snap " + e.text);
+            else
+                error("cannot write " + e.text);
+        });
+        break;
+    }
+}
+
+int HeadlessBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
+{
+    if (m_script.answers.empty()) {
+        trace("stall msgbox flags=" + std::to_string(flags) + " title=" + quoted(title.value_or("")) + " prompt="
+              + quoted(prompt));
+        m_failed = true;
+        m_runtime->end(1);
+    }
+    const int answer = m_script.answers.front();
+    m_script.answers.pop_front();
+    return answer;
+}
+
+double HeadlessBackend::random()
+{
+    if (!m_script.rolls.empty()) {
+        const double r = m_script.rolls.front();
+        m_script.rolls.pop_front();
+        return r;
+    }
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
+}
+
+// Seeded from the virtual clock, so a replay draws the same numbers every time.
+void HeadlessBackend::randomize() { m_random.seed(unsigned(std::llround(m_clock))); }
+
+void HeadlessBackend::TracingAudio::playEffect(const std::string& path, bool wait)
+{
+    m_backend.trace("sound " + baseName(path) + (wait ? " wait" : " async"));
+    if (wait)
+        m_backend.m_clock += m_lengths.effectLengthMs(path);
+}
+
+void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace("music " + baseName(path)); }
+
+void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(on ? "music on" : "music off"); }

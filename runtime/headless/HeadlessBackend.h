@@ -1,0 +1,66 @@
+// The replay platform: a virtual clock in milliseconds, input read from a script, and a trace
+// of what a player would see and hear. Waiting jumps the clock to the next thing that happens,
+// so a whole story replays in milliseconds and gives the same trace every time.
+#pragma once
+
+#include "runtime/Runtime.h"
+#include "runtime/headless/Script.h"
+#include "sound/Audio.h"
+
+#include <ostream>
+#include <random>
+
+class HeadlessBackend final : public Backend {
+public:
+    // Sound lengths come from `lengths` (which never plays anything here); the trace goes to `out`.
+    HeadlessBackend(Script script, std::ostream& out, Audio& lengths, std::string programFolder);
+
+    void attach(Runtime& runtime) { m_runtime = &runtime; }
+    // Prints the script's own errors; call once, before the run.
+    void reportScriptErrors();
+    // True once an error or stall line was printed: the run's exit status is then 1.
+    bool failed() const { return m_failed; }
+
+    double nowMs() override { return m_clock; }
+    void waitForEvents(double deadlineMs) override;
+    void pumpEvents(double deadlineMs) override;
+    int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) override;
+    double random() override;
+    void randomize() override;
+    float screenWidthTwips() override { return float(m_script.screenWidthPx) * kTwipsPerPixel; }
+    float screenHeightTwips() override { return float(m_script.screenHeightPx) * kTwipsPerPixel; }
+    std::string programFolder() override { return m_folder; }
+    Audio& audio() override { return m_audio; }
+    void trace(const std::string& line) override;
+
+private:
+    // Cues and music are printed; a waiting cue moves the clock on by the file's length.
+    class TracingAudio final : public Audio {
+    public:
+        TracingAudio(HeadlessBackend& backend, Audio& lengths) : m_backend(backend), m_lengths(lengths) {}
+        void playEffect(const std::string& path, bool wait) override;
+        void setMusic(const std::string& path) override;
+        void setMusicEnabled(bool on) override;
+        double effectLengthMs(const std::string& path) override { return m_lengths.effectLengthMs(path); }
+
+    private:
+        HeadlessBackend& m_backend;
+        Audio& m_lengths;
+    };
+
+    double limit() const;
+    void advanceTo(double ms);
+    void postEventsUpTo(double ms);
+    void post(const ScriptEvent& event);
+    void error(const std::string& text);
+
+    Script m_script;
+    std::ostream& m_out;
+    TracingAudio m_audio;
+    std::string m_folder;
+    Runtime* m_runtime = nullptr;
+    double m_clock = 0;
+    std::size_t m_nextEvent = 0;
+    std::mt19937 m_random;
+    bool m_failed = false;
+};

@@ -1,0 +1,32 @@
+// A replay script: screen size, message box answers, random rolls and timed input.
+#pragma once
+
+#include <deque>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptEvent {
+    enum class Kind { Key, Down, Up, Click, Press, Choose, Dump, Snap };
+    double at = 0;
+    Kind kind = Kind::Key;
+    int code = 0;    // key code, or mouse button for clicks
+    int shift = 0;
+    float x = 0;
+    float y = 0;
+    std::string text;  // button name, item text, dump target or snapshot file
+};
+
+struct Script {
+    int screenWidthPx = 1024;
+    int screenHeightPx = 768;
+    std::deque<int> answers;   // message box replies: 1 OK, 6 Yes, 7 No
+    std::deque<double> rolls;  // values for the random draws
+    std::vector<ScriptEvent> events;
+    std::optional<double> end;
+    std::vector<std::string> errors;  // lines that could not be understood, already worded for the trace
+};
+
+// Reads a script; bad lines are reported in errors and skipped, the rest still runs.
+Script parseScript(std::istream& in);

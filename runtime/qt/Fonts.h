@@ -1,0 +1,4 @@
+// The desktop fonts the game names, mapped to the free fonts installed from Debian's packages.
+#pragma once
+
+void installFontSubstitutions();

@@ -1,0 +1,15 @@
+// The game's pictures as Qt sees them: pixmaps and cursors loaded once from the program's
+// resources by asset name. Only the painter and the real backend include this.
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+
+#include <optional>
+#include <string>
+
+// The picture named NAME (resource :/pictures/NAME.png); a null image when there is none.
+const QImage& pictureImage(const std::string& name);
+
+// A cursor made from a picture whose hot spot is stored with it; none when the picture is missing.
+std::optional<QCursor> pictureCursor(const std::string& name);

@@ -1,0 +1,131 @@
+// The real backend: the desktop's windows and clock. Waiting blocks in Qt's event wait until
+// input arrives or the next timer is due, so an idle game sleeps.
+#include "runtime/qt/QtBackend.h"
+
+#include "runtime/qt/SceneWindow.h"
+#include "sound/Audio.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// A game pump sleeps at most this long when nothing is pending, so wait loops never spin.
+constexpr double kPumpNapMs = 50;
+
+QRect screenGeometry()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->geometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+QtBackend::QtBackend(std::unique_ptr<Audio> audio) : m_audio(std::move(audio))
+{
+    m_clock.start();
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+}
+
+QtBackend::~QtBackend() = default;
+
+double QtBackend::nowMs() { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+void QtBackend::waitForEvents(double deadlineMs)
+{
+    while (!m_runtime->hasPendingInput()) {
+        const double now = nowMs();
+        if (now >= deadlineMs)
+            return;
+        if (deadlineMs != kNever)
+            m_wake.start(int(std::ceil(deadlineMs - now)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        m_wake.stop();
+    }
+}
+
+void QtBackend::pumpEvents(double deadlineMs)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!m_runtime->hasPendingInput())
+        waitForEvents(std::min(deadlineMs, nowMs() + kPumpNapMs));
+}
+
+int QtBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
+{
+    QMessageBox box;
+    box.setText(QString::fromStdString(prompt));
+    box.setWindowTitle(title ? QString::fromStdString(*title) : QGuiApplication::applicationDisplayName());
+    switch (flags & 0x70) {
+    case kMbError: box.setIcon(QMessageBox::Critical); break;
+    case kMbQuestion: box.setIcon(QMessageBox::Question); break;
+    case kMbWarning: box.setIcon(QMessageBox::Warning); break;
+    case 64: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const bool yesNo = (flags & 0x7) == kMbYesNo;
+    box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    // Timers stand still while the box is open: the runtime's dispatcher is not running.
+    const int answer = box.exec();
+    if (yesNo)
+        return answer == QMessageBox::Yes ? kIdYes : kIdNo;
+    return kIdOk;
+}
+
+double QtBackend::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }
+
+void QtBackend::randomize()
+{
+    m_random.seed(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+float QtBackend::screenWidthTwips() { return float(screenGeometry().width()) * kTwipsPerPixel; }
+float QtBackend::screenHeightTwips() { return float(screenGeometry().height()) * kTwipsPerPixel; }
+
+std::string QtBackend::programFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+void QtBackend::sceneShown(Scene& scene, bool)
+{
+    auto& window = m_windows[&scene];
+    if (!window)
+        window = std::make_unique<SceneWindow>(*m_runtime, scene);
+    window->syncGeometry();
+    if (!window->isVisible())
+        window->show();
+    if (scene.takesInput) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void QtBackend::sceneHidden(Scene& scene)
+{
+    if (auto found = m_windows.find(&scene); found != m_windows.end())
+        found->second->hide();
+}
+
+void QtBackend::sceneUnloaded(Scene& scene) { m_windows.erase(&scene); }
+
+void QtBackend::refresh()
+{
+    for (auto& [scene, window] : m_windows) {
+        if (!scene->visible())
+            continue;
+        window->syncGeometry();
+        window->update();
+    }
+}
+
+SceneWindow* QtBackend::windowOf(const Scene& scene) const
+{
+    auto found = m_windows.find(&scene);
+    return found == m_windows.end() ? nullptr : found->second.get();
+}

@@ -1,0 +1,50 @@
+// The real platform: one top-level window per shown scene, the real clock, the desktop's message
+// box, and SDL2_mixer for sound. Qt only collects input into the runtime's queue and paints;
+// every game handler runs from the runtime's dispatcher.
+#pragma once
+
+#include "runtime/Runtime.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <random>
+
+class SceneWindow;
+
+class QtBackend final : public Backend {
+public:
+    explicit QtBackend(std::unique_ptr<Audio> audio);
+    ~QtBackend() override;
+
+    void attach(Runtime& runtime) { m_runtime = &runtime; }
+
+    double nowMs() override;
+    void waitForEvents(double deadlineMs) override;
+    void pumpEvents(double deadlineMs) override;
+    int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) override;
+    double random() override;
+    void randomize() override;
+    float screenWidthTwips() override;
+    float screenHeightTwips() override;
+    std::string programFolder() override;
+    Audio& audio() override { return *m_audio; }
+
+    void sceneShown(Scene& scene, bool modal) override;
+    void sceneHidden(Scene& scene) override;
+    void sceneUnloaded(Scene& scene) override;
+    void refresh() override;
+
+    // The window of a scene, when it has one (for tests and benchmarks).
+    SceneWindow* windowOf(const Scene& scene) const;
+
+private:
+    Runtime* m_runtime = nullptr;
+    std::unique_ptr<Audio> m_audio;
+    QElapsedTimer m_clock;
+    QTimer m_wake;
+    std::mt19937 m_random;
+    std::map<const Scene*, std::unique_ptr<SceneWindow>> m_windows;
+};

@@ -1,0 +1,276 @@
+// Painting of scene windows: frames are drawn by the game itself, so a window looks the same
+// under any desktop, under Xvfb and in a replay's snapshot.
+#include "runtime/qt/ScenePainter.h"
+
+#include "runtime/Runtime.h"
+#include "runtime/Scene.h"
+#include "runtime/qt/Pictures.h"
+
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr float px(float twips) { return twips / kTwipsPerPixel; }
+
+QRectF pxRect(const Rect& r) { return {px(r.left), px(r.top), px(r.width), px(r.height)}; }
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The classic desktop palette, by system colour index.
+QColor systemColorByIndex(unsigned index)
+{
+    static const std::array<QRgb, 25> table = {
+        0xc0c0c0, 0x3a6ea5, 0x0a246a, 0x808080, 0xd4d0c8, 0xffffff, 0x000000, 0x000000, 0x000000,
+        0xffffff, 0xd4d0c8, 0xd4d0c8, 0x808080, 0x0a246a, 0xffffff, 0xd4d0c8, 0x808080, 0x808080,
+        0x000000, 0xd4d0c8, 0xffffff, 0x404040, 0xd4d0c8, 0x000000, 0xffffe1,
+    };
+    return index < table.size() ? QColor(table[index]) : QColor(Qt::black);
+}
+
+void drawBevel(QPainter& p, const QRectF& r, bool raised)
+{
+    const QColor light = raised ? QColor(0xffffff) : QColor(0x808080);
+    const QColor dark = raised ? QColor(0x404040) : QColor(0xffffff);
+    p.setPen(QPen(light, 1));
+    p.drawLine(QPointF(r.left() + 0.5, r.bottom() - 0.5), QPointF(r.left() + 0.5, r.top() + 0.5));
+    p.drawLine(QPointF(r.left() + 0.5, r.top() + 0.5), QPointF(r.right() - 0.5, r.top() + 0.5));
+    p.setPen(QPen(dark, 1));
+    p.drawLine(QPointF(r.right() - 0.5, r.top() + 0.5), QPointF(r.right() - 0.5, r.bottom() - 0.5));
+    p.drawLine(QPointF(r.right() - 0.5, r.bottom() - 0.5), QPointF(r.left() + 0.5, r.bottom() - 0.5));
+}
+
+void drawFrame(QPainter& p, const Scene& scene)
+{
+    const QRectF outer(0, 0, px(scene.width()), px(scene.height()));
+    const float frame = px(scene.frameThickness());
+    if (frame <= 0)
+        return;
+    if (scene.border == Border::FixedSingle) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(outer.adjusted(0.5, 0.5, -0.5, -0.5));
+        return;
+    }
+    p.fillRect(outer, systemColorByIndex(15));
+    drawBevel(p, outer, true);
+    const float title = px(scene.titleHeight());
+    if (title <= 0)
+        return;
+    const QRectF bar(frame, frame, outer.width() - 2 * frame, title - 1);
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    gradient.setColorAt(0, QColor(0x0a246a));
+    gradient.setColorAt(1, QColor(0xa6caf0));
+    p.fillRect(bar, gradient);
+    float textLeft = bar.left() + 4;
+    if (const QImage& icon = pictureImage(scene.icon); !icon.isNull()) {
+        p.drawImage(QRectF(bar.left() + 2, bar.top() + (bar.height() - 16) / 2, 16, 16), icon);
+        textLeft += 18;
+    }
+    QFont font = toQFont(Font{"MS Sans Serif", 8.25f, true});
+    p.setFont(font);
+    p.setPen(systemColorByIndex(9));
+    const QRectF textRect(textLeft, bar.top(), bar.right() - textLeft - 4, bar.height());
+    const QString caption = QFontMetrics(font).elidedText(qs(scene.caption), Qt::ElideRight, int(textRect.width()));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caption);
+}
+
+int alignmentFlags(Alignment a)
+{
+    switch (a) {
+    case Alignment::Left: return Qt::AlignLeft;
+    case Alignment::Right: return Qt::AlignRight;
+    case Alignment::Center: return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+void drawSprite(QPainter& p, const Sprite& s)
+{
+    const QRectF r = pxRect(s.rect());
+    if (const QImage& image = pictureImage(s.picture()); !image.isNull()) {
+        if (s.stretch)
+            p.drawImage(r, image);
+        else
+            p.drawImage(r.topLeft(), image);
+    }
+    if (s.borderStyle == 1) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void drawLabel(QPainter& p, const Label& l)
+{
+    const QRectF r = pxRect(l.rect());
+    if (!l.transparent)
+        p.fillRect(r, toQColor(l.backColor));
+    p.setFont(toQFont(l.font));
+    p.setPen(toQColor(l.foreColor));
+    const int wrap = l.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    p.drawText(r, alignmentFlags(l.alignment) | Qt::AlignTop | wrap, qs(l.caption));
+}
+
+void drawButton(QPainter& p, const Button& b)
+{
+    const QRectF r = pxRect(b.rect());
+    p.fillRect(r, toQColor(b.backColor));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    drawBevel(p, r.adjusted(1, 1, -1, -1), true);
+    p.setFont(toQFont(b.font));
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, qs(b.caption));
+}
+
+void drawChoiceList(QPainter& p, const ChoiceList& c)
+{
+    const QRectF r = pxRect(c.rect());
+    p.fillRect(r, Qt::white);
+    drawBevel(p, r, false);
+    const float arrow = std::min<float>(r.height() - 4, 16);
+    const QRectF button(r.right() - arrow - 2, r.top() + 2, arrow, r.height() - 4);
+    p.fillRect(button, systemColorByIndex(15));
+    drawBevel(p, button, true);
+    const QPointF c0 = button.center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const QPointF triangle[] = {c0 + QPointF(-3.5, -1.5), c0 + QPointF(3.5, -1.5), c0 + QPointF(0, 2)};
+    p.drawPolygon(triangle, 3);
+    p.setFont(toQFont(c.font));
+    p.setPen(Qt::black);
+    p.drawText(r.adjusted(4, 0, -arrow - 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, qs(c.text));
+}
+
+void drawTextBox(QPainter& p, const TextBox& t)
+{
+    const QRectF r = pxRect(t.rect());
+    p.fillRect(r, toQColor(t.backColor));
+    drawBevel(p, r, false);
+    p.setFont(toQFont(t.font));
+    p.setPen(toQColor(t.foreColor));
+    p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qs(t.text));
+}
+
+void drawPictureBox(QPainter& p, const PictureBox& b)
+{
+    const QRectF r = pxRect(b.rect());
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, toQColor(b.backColor));
+    if (const QImage& image = pictureImage(b.picture); !image.isNull())
+        p.drawImage(r.topLeft(), image);
+    p.restore();
+}
+
+void drawLine(QPainter& p, const Line& l)
+{
+    p.setPen(QPen(toQColor(l.color), std::max(1, l.widthPx)));
+    p.drawLine(QPointF(px(l.x1), px(l.y1)), QPointF(px(l.x2), px(l.y2)));
+}
+
+void drawShape(QPainter& p, const Shape& s)
+{
+    const QRectF r = pxRect(s.rect());
+    const float w = float(std::max(1, s.borderWidthPx));
+    p.setPen(QPen(toQColor(s.borderColor), w));
+    p.setBrush(s.filled ? QBrush(toQColor(s.fillColor)) : QBrush(Qt::NoBrush));
+    p.drawRect(r.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+}
+
+bool isVisible(const Control& c)
+{
+    if (auto* line = dynamic_cast<const Line*>(&c))
+        return line->visible;
+    return c.visibleArea().width > 0 && c.visibleArea().height > 0;
+}
+
+void drawControl(QPainter& p, const Control& c)
+{
+    switch (c.kind()) {
+    case ControlKind::Sprite: drawSprite(p, static_cast<const Sprite&>(c)); break;
+    case ControlKind::Label: drawLabel(p, static_cast<const Label&>(c)); break;
+    case ControlKind::Button: drawButton(p, static_cast<const Button&>(c)); break;
+    case ControlKind::ChoiceList: drawChoiceList(p, static_cast<const ChoiceList&>(c)); break;
+    case ControlKind::TextBox: drawTextBox(p, static_cast<const TextBox&>(c)); break;
+    case ControlKind::PictureBox: drawPictureBox(p, static_cast<const PictureBox&>(c)); break;
+    case ControlKind::Line: drawLine(p, static_cast<const Line&>(c)); break;
+    case ControlKind::Shape: drawShape(p, static_cast<const Shape&>(c)); break;
+    case ControlKind::Timer: break;
+    }
+}
+
+void drawClientArea(QPainter& p, const Scene& scene)
+{
+    const QRectF client(0, 0, px(scene.clientWidth), px(scene.clientHeight));
+    p.fillRect(client, toQColor(scene.backColor));
+    if (const QImage& background = pictureImage(scene.picture); !background.isNull())
+        p.drawImage(QPointF(0, 0), background);
+    // Back to front: the surface first, then the top layer; within each, higher ranks first.
+    std::vector<const Control*> order(scene.controls().begin(), scene.controls().end());
+    std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+        if (a->onTopLayer() != b->onTopLayer())
+            return b->onTopLayer();
+        return a->drawRank() > b->drawRank();
+    });
+    for (const Control* c : order)
+        if (isVisible(*c))
+            drawControl(p, *c);
+}
+
+} // namespace
+
+QColor toQColor(Color color)
+{
+    if (color & kSystemColor)
+        return systemColorByIndex(color & 0xffu);
+    return QColor(int(color & 0xffu), int((color >> 8) & 0xffu), int((color >> 16) & 0xffu));
+}
+
+QFont toQFont(const Font& font)
+{
+    QFont f(qs(font.name));
+    // Points at the desktop's 96 dots to the inch, in logical pixels, so layouts hold on any screen.
+    f.setPixelSize(std::max(1, int(std::lround(font.size * 96.0f / 72.0f))));
+    f.setBold(font.bold);
+    return f;
+}
+
+void paintSceneWindow(QPainter& painter, const Scene& scene)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (scene.windowState == WindowState::Maximized) {
+        // A maximised window has no visible frame: its client area is the whole screen.
+        painter.setClipRect(QRectF(0, 0, px(scene.width()), px(scene.height())));
+        painter.fillRect(QRectF(0, 0, px(scene.width()), px(scene.height())), toQColor(scene.backColor));
+    } else {
+        drawFrame(painter, scene);
+        const float frame = px(scene.frameThickness());
+        painter.translate(frame, frame + px(scene.titleHeight()));
+        painter.setClipRect(QRectF(0, 0, px(scene.clientWidth), px(scene.clientHeight)));
+    }
+    drawClientArea(painter, scene);
+    painter.restore();
+}
+
+QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx)
+{
+    QImage screen(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    QPainter painter(&screen);
+    for (const Scene* scene : runtime.visibleScenesBottomToTop()) {
+        painter.save();
+        painter.translate(px(scene->left()), px(scene->top()));
+        paintSceneWindow(painter, *scene);
+        painter.restore();
+    }
+    return screen;
+}

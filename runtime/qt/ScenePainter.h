@@ -1,0 +1,22 @@
+// Draws a scene as the player sees it: its frame and title bar, its background and every visible
+// control in drawing order. The real windows and the replay's snapshots share this code.
+#pragma once
+
+#include "runtime/Types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+class QPainter;
+class Runtime;
+class Scene;
+
+QColor toQColor(Color color);
+QFont toQFont(const Font& font);
+
+// Paints the whole window, its outer top-left corner at the painter's origin, in logical pixels.
+void paintSceneWindow(QPainter& painter, const Scene& scene);
+
+// The screen as the player sees it: every visible window at its place over a black desktop.
+QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx);

@@ -1,0 +1,216 @@
+// Scene windows: input goes into the runtime's queue, painting goes to the shared scene painter.
+#include "runtime/qt/SceneWindow.h"
+
+#include "runtime/Runtime.h"
+#include "runtime/Scene.h"
+#include "runtime/qt/Pictures.h"
+#include "runtime/qt/ScenePainter.h"
+
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+int pixels(float twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+
+int mouseButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return kLeftButton;
+    case Qt::RightButton: return kRightButton;
+    case Qt::MiddleButton: return kMiddleButton;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int virtualKeyCode(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyEnter;
+    case Qt::Key_Escape: return kKeyEsc;
+    case Qt::Key_Space: return kKeySpace;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= kShift;
+    if (modifiers & Qt::ControlModifier)
+        shift |= kCtrl;
+    if (modifiers & Qt::AltModifier)
+        shift |= kAlt;
+    return shift;
+}
+
+SceneWindow::SceneWindow(Runtime& runtime, Scene& scene) : m_runtime(runtime), m_scene(scene)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (!scene.takesInput)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(scene.takesInput ? Qt::StrongFocus : Qt::NoFocus);
+    setWindowTitle(QString::fromStdString(scene.caption.empty() ? scene.name() : scene.caption));
+    if (const QImage& icon = pictureImage(scene.icon); !icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    syncGeometry();
+}
+
+void SceneWindow::syncGeometry()
+{
+    const QRect wanted(pixels(m_scene.left()), pixels(m_scene.top()), pixels(m_scene.width()), pixels(m_scene.height()));
+    if (size() != wanted.size())
+        setFixedSize(wanted.size());
+    if (pos() != wanted.topLeft())
+        move(wanted.topLeft());
+    const QString title = QString::fromStdString(m_scene.caption.empty() ? m_scene.name() : m_scene.caption);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void SceneWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintSceneWindow(painter, m_scene);
+}
+
+void SceneWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int code = virtualKeyCode(event->key());
+    if (code == 0)
+        return;
+    const int shift = shiftState(event->modifiers());
+    // Auto-repeat presses are real key downs: a held key keeps sending them.
+    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), code, shift] {
+        runtime.deliverKeyDown(source, code, shift);
+    });
+}
+
+void SceneWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    // X11 and Wayland pair every auto-repeat press with a release; a held key gets one key up.
+    if (event->isAutoRepeat())
+        return;
+    const int code = virtualKeyCode(event->key());
+    if (code == 0)
+        return;
+    const int shift = shiftState(event->modifiers());
+    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), code, shift] {
+        runtime.deliverKeyUp(source, code, shift);
+    });
+}
+
+QPointF SceneWindow::clientTwips(const QPointF& windowPos) const
+{
+    if (m_scene.windowState == WindowState::Maximized)
+        return windowPos * kTwipsPerPixel;
+    const float frame = m_scene.frameThickness() / kTwipsPerPixel;
+    const float title = m_scene.titleHeight() / kTwipsPerPixel;
+    return QPointF(windowPos.x() - frame, windowPos.y() - frame - title) * kTwipsPerPixel;
+}
+
+void SceneWindow::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF client = clientTwips(event->position());
+    const bool onTitle = m_scene.titleHeight() > 0 && client.y() < 0 && event->button() == Qt::LeftButton;
+    if (onTitle)
+        m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void SceneWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragOffset) {
+        const QPoint to = event->globalPosition().toPoint() - *m_dragOffset;
+        m_scene.setLeft(float(to.x()) * kTwipsPerPixel);
+        m_scene.setTop(float(to.y()) * kTwipsPerPixel);
+        move(to);
+        return;
+    }
+    updateCursor(event->position());
+}
+
+void SceneWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragOffset) {
+        m_dragOffset.reset();
+        return;
+    }
+    const int button = mouseButtonCode(event->button());
+    if (button == 0)
+        return;
+    const QPointF at = clientTwips(event->position());
+    const int shift = shiftState(event->modifiers());
+    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), button, shift, at] {
+        runtime.deliverMouseUp(source, button, shift, float(at.x()), float(at.y()));
+    });
+}
+
+void SceneWindow::closeEvent(QCloseEvent* event)
+{
+    // Windows close when the game unloads their scene, never on the desktop's say-so.
+    event->ignore();
+}
+
+void SceneWindow::updateCursor(const QPointF& windowPos)
+{
+    const QPointF at = clientTwips(windowPos);
+    std::string name = m_scene.mouseIcon;
+    if (auto* sprite = dynamic_cast<Sprite*>(m_scene.controlAt(float(at.x()), float(at.y()))); sprite && !sprite->mouseIcon.empty())
+        name = sprite->mouseIcon;
+    if (name == m_cursorName)
+        return;
+    m_cursorName = name;
+    if (auto cursor = pictureCursor(name))
+        setCursor(*cursor);
+    else
+        unsetCursor();
+}
+
+bool SceneWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPointF at = clientTwips(help->pos());
+        auto* sprite = dynamic_cast<Sprite*>(m_scene.controlAt(float(at.x()), float(at.y())));
+        if (sprite && !sprite->toolTipText.empty())
+            QToolTip::showText(help->globalPos(), QString::fromStdString(sprite->toolTipText), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}

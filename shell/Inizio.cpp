@@ -1,0 +1,11 @@
+// The backdrop: black, maximised, no handlers; it never takes the keyboard from the scene in front.
+#include "shell/Inizio.h"
+
+Inizio::Inizio(Runtime& runtime) : Scene(runtime, kName)
+{
+    backColor = kBlack;
+    windowState = WindowState::Maximized;
+    border = Border::FixedSingle;
+    icon = "icon";
+    takesInput = false;
+}

@@ -1,0 +1,10 @@
+// The black backdrop that stays behind every play scene from the language choice to the end.
+#pragma once
+
+#include "runtime/Scene.h"
+
+class Inizio final : public Scene {
+public:
+    static constexpr const char* kName = "Inizio";
+    explicit Inizio(Runtime& runtime);
+};

@@ -1,0 +1,12 @@
+// The hidden music host: loading it starts the game. It is never shown and stays loaded to the end.
+#pragma once
+
+#include "runtime/Scene.h"
+
+class Musique final : public Scene {
+public:
+    static constexpr const char* kName = "Musique";
+    explicit Musique(Runtime& runtime);
+
+    void load() override;
+};

@@ -1,0 +1,13 @@
+// The quit confirmation shared by the play scenes.
+#include "shell/QuitConfirmation.h"
+
+#include "runtime/Runtime.h"
+
+void ConfirmQuitOnEsc(Runtime& runtime, int keyCode, int& QuitAnswer)
+{
+    if (keyCode != kKeyEsc)
+        return;
+    QuitAnswer = runtime.msgBox("Exit?", kMbYesNo | kMbQuestion, "Are you Sure?");
+    if (QuitAnswer == kIdYes)
+        runtime.quit();
+}

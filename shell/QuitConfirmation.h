@@ -1,0 +1,8 @@
+// Esc in any play scene asks "Exit?" before the game ends; every play scene calls this first
+// in its key-down handler and then goes on with its own keys.
+#pragma once
+
+class Runtime;
+
+// On Esc, asks and stores the answer in the scene's QuitAnswer; a Yes ends the program at once.
+void ConfirmQuitOnEsc(Runtime& runtime, int keyCode, int& QuitAnswer);

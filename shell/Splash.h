@@ -1,0 +1,18 @@
+// The splash: checks that the screen is tall enough, plays the splat, and after three seconds
+// gives way to the language picker.
+#pragma once
+
+#include "runtime/Scene.h"
+
+class Splash final : public Scene {
+public:
+    static constexpr const char* kName = "Splash";
+    explicit Splash(Runtime& runtime);
+
+    Timer Timer1{*this, "Timer1", 3000, true};
+
+    void load() override;
+
+private:
+    void Timer1_Timer();
+};

@@ -1,0 +1,35 @@
+// The game's sound cues and its music track. Each cue plays one file from the program's folder,
+// in the background or while the whole game waits; the music loops until it is changed.
+#pragma once
+
+#include <string>
+
+class Runtime;
+
+class Suoni {
+public:
+    explicit Suoni(Runtime& runtime) : m_runtime(runtime) {}
+
+    void PlaySplat();
+    void PlayStep();
+    void PlayCar();
+    void PlayCarWait();
+    void PlayBravo();
+    void PlayCameraWait();
+    void PlayBravoWait();
+    void PlayPoliceWait();
+    void PlayStopWait();
+    void PlayStepWait();
+    void PlayCrowdWait();
+    void PlayCrowd();
+
+    // Opens the track ("\SndMaison") in the music player, which starts it at once and repeats it.
+    void SetMusic(const std::string& track);
+    // The music player's enabled state: off silences the track until it is switched on again.
+    void SetMusicEnabled(bool on);
+
+private:
+    void play(const char* name, bool wait);
+
+    Runtime& m_runtime;
+};
