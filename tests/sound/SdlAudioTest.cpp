@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <utility>
 
 using namespace soundtest;
 
@@ -37,16 +38,19 @@ protected:
 TEST_F(SdlAudioTest, EffectLengthComesFromTheDecodedSound)
 {
     // Rates and sample sizes unlike the device's, so a length read in the file's format shows.
-    const struct { Tone tone; } cases[] = {
-        {{.rate = 22050, .channels = 1, .bits = 16, .ms = 200}},
-        {{.rate = 44100, .channels = 2, .bits = 16, .ms = 1500}},
-        {{.rate = 8000, .channels = 1, .bits = 8, .ms = 50}},
-        {{.rate = 48000, .channels = 2, .bits = 8, .ms = 333}},
+    const struct { Tone tone; bool ogg; } cases[] = {
+        {{.rate = 22050, .channels = 1, .bits = 16, .ms = 200}, false},
+        {{.rate = 44100, .channels = 2, .bits = 16, .ms = 1500}, false},
+        {{.rate = 8000, .channels = 1, .bits = 8, .ms = 50}, false},
+        {{.rate = 48000, .channels = 2, .bits = 8, .ms = 333}, false},
+        {{.rate = 22050, .channels = 1, .ms = 400}, true},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tone.rate << " Hz, " << c.tone.channels << " ch, " << c.tone.bits << " bit");
-        const std::string path = dir.writeTone("tone" + std::to_string(n++), c.tone);
+        SCOPED_TRACE(testing::Message() << (c.ogg ? "OGG " : "WAV ") << c.tone.rate << " Hz, "
+                                        << c.tone.channels << " ch, " << c.tone.bits << " bit");
+        const std::string name = "sound" + std::to_string(n++);
+        const std::string path = c.ogg ? dir.write(name, oggBytes(c.tone)) : dir.writeTone(name, c.tone);
         EXPECT_NEAR(audio->effectLengthMs(path), c.tone.ms, 3);
         EXPECT_NEAR(audio->effectLengthMs(path), c.tone.ms, 3) << "second, cached look-up";
     }
@@ -71,6 +75,8 @@ TEST_F(SdlAudioTest, BadFilesAreSilentAndHarmless)
         {"random bytes", noise, 0},
         {"mp3 sync then noise", "\xFF\xFB\x90\x64" + noise, 0},
         {"RIFF only", std::string("RIFF"), 0},
+        {"OggS then noise", "OggS" + noise, 0},
+        {"OGG cut short", oggBytes(second).substr(0, 4000), 1000},
         {"header without samples", wavBytes({.ms = 0}), 0},
         {"header says 1 s, 40 ms present", truncatedWavBytes(second, 40), 45},
         {"header cut in the middle", wavBytes(second).substr(0, 30), 0},
@@ -144,11 +150,15 @@ TEST_F(SdlAudioTest, WaitBlocksForTheSoundsLengthAndAsyncReturnsAtOnce)
 
 TEST_F(SdlAudioTest, MusicLoopsForeverAtHalfVolume)
 {
-    audio->setMusic(dir.writeTone("tune", {.ms = 100}));
-    SDL_Delay(300);
-    EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_FALSE(Mix_PausedMusic());
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    const Tone tune{.ms = 100};
+    for (const auto& [format, bytes] : {std::pair{"WAV", wavBytes(tune)}, std::pair{"OGG", oggBytes(tune)}}) {
+        SCOPED_TRACE(format);
+        audio->setMusic(dir.write(format, bytes));
+        SDL_Delay(300);
+        EXPECT_TRUE(Mix_PlayingMusic());
+        EXPECT_FALSE(Mix_PausedMusic());
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    }
 }
 
 TEST_F(SdlAudioTest, NewTrackReplacesTheOldAndABadOneLeavesSilence)

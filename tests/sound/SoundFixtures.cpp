@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <vorbis/vorbisenc.h>
 
 namespace soundtest {
 
@@ -62,6 +63,64 @@ std::string wavBytes(const Tone& tone)
 {
     const std::string data = samples(tone);
     return wavHeader(tone, static_cast<std::uint32_t>(data.size())) + data;
+}
+
+std::string oggBytes(const Tone& tone)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, tone.channels, tone.rate, 0.4f) != 0)
+        throw std::runtime_error("vorbis encoder refused the format");
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+
+    std::string out;
+    ogg_page page;
+    const auto takePages = [&](bool flush) {
+        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+            out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+            out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
+        }
+    };
+
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    takePages(true); // the audio must start on a fresh page
+
+    const int frames = static_cast<int>(std::lround(tone.rate * tone.ms / 1000.0));
+    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < tone.channels; ++c)
+            buffer[c][f] = static_cast<float>(tone.amplitude * std::sin(2 * std::numbers::pi * tone.hz * f / tone.rate));
+    vorbis_analysis_wrote(&dsp, frames);
+    vorbis_analysis_wrote(&dsp, 0); // end of stream
+
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            ogg_stream_packetin(&stream, &packet);
+            takePages(false);
+        }
+    }
+    takePages(true);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
 }
 
 std::string truncatedWavBytes(const Tone& tone, double keepMs)

@@ -20,6 +20,9 @@ struct Tone {
 
 std::string wavBytes(const Tone& tone);
 
+// The same tone as an Ogg Vorbis file (8 or 16 bits makes no difference here).
+std::string oggBytes(const Tone& tone);
+
 // The same file with its data cut to keepMs, while the header still announces all of it.
 std::string truncatedWavBytes(const Tone& tone, double keepMs);
 
