@@ -1,0 +1,67 @@
+// A headless run for tests: a script, a trace to read back, and sound lengths by file name.
+#pragma once
+
+#include "runtime/Runtime.h"
+#include "runtime/headless/HeadlessBackend.h"
+#include "sound/Audio.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+
+class FakeLengths final : public Audio {
+public:
+    std::map<std::string, double> lengths;  // by file name without folder
+
+    void playEffect(const std::string&, bool) override {}
+    void setMusic(const std::string&) override {}
+    void setMusicEnabled(bool) override {}
+    double effectLengthMs(const std::string& path) override
+    {
+        const auto slash = path.find_last_of('/');
+        auto found = lengths.find(slash == std::string::npos ? path : path.substr(slash + 1));
+        return found == lengths.end() ? 0 : found->second;
+    }
+};
+
+struct Harness {
+    explicit Harness(const std::string& scriptText, std::map<std::string, double> soundLengths = {})
+        : lengthsSource(std::move(soundLengths)), backend(makeScript(scriptText), trace, fake(), "/game"), runtime(backend)
+    {
+        backend.attach(runtime);
+        backend.reportScriptErrors();
+    }
+
+    template <class F> int run(F start) { return runtime.run(start); }
+    std::string text() const { return trace.str(); }
+    // Trace lines that start with `word` after the time, as "T rest".
+    std::vector<std::string> lines(const std::string& word) const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(trace.str());
+        for (std::string line; std::getline(in, line);) {
+            const auto space = line.find(' ');
+            if (line.compare(space + 1, word.size(), word) == 0)
+                out.push_back(line);
+        }
+        return out;
+    }
+
+    std::map<std::string, double> lengthsSource;
+    FakeLengths lengths;
+    std::ostringstream trace;
+    HeadlessBackend backend;
+    Runtime runtime;
+
+private:
+    static Script makeScript(const std::string& text)
+    {
+        std::istringstream in(text);
+        return parseScript(in);
+    }
+    Audio& fake()
+    {
+        lengths.lengths = lengthsSource;
+        return lengths;
+    }
+};
