@@ -132,11 +132,18 @@ void Runtime::show(Scene& scene)
         return;  // unloaded by its own load handler: nothing to show
     if (scene.m_visible)
         return;
+    makeVisible(scene);
+    m_backend.sceneShown(scene, false);
+}
+
+void Runtime::makeVisible(Scene& scene)
+{
     place(scene);
     scene.m_visible = true;
     m_shown.push_back(&scene);
     trace("show " + scene.name());
-    m_backend.sceneShown(scene, false);
+    if (const std::string line = scene.shownTrace(); !line.empty())
+        trace(line);
 }
 
 void Runtime::showModal(Scene& scene)
@@ -145,12 +152,8 @@ void Runtime::showModal(Scene& scene)
         return;
     auto keepAlive = scene.shared_from_this();
     ModalGuard guard(m_modal, scene, m_ending);
-    if (!scene.m_visible) {
-        place(scene);
-        scene.m_visible = true;
-        m_shown.push_back(&scene);
-        trace("show " + scene.name());
-    }
+    if (!scene.m_visible)
+        makeVisible(scene);
     m_backend.sceneShown(scene, true);
     while (scene.loaded() && scene.visible())
         waitAndDispatch();
@@ -349,6 +352,9 @@ void Runtime::deliverKeyDown(const InputSource& source, int keyCode, int shift)
         } else if (auto* list = dynamic_cast<ChoiceList*>(focus)) {
             if (list->onKeyDown)
                 list->onKeyDown(keyCode, shift);
+            // Up and Down step through the items, choosing each, as a desktop drop-down list does.
+            if (target->loaded() && (keyCode == kKeyUp || keyCode == kKeyDown))
+                stepChoice(*list, keyCode == kKeyDown ? 1 : -1);
         }
     });
 }
@@ -391,6 +397,18 @@ bool Runtime::deliverPress(const InputSource& source, const std::string& buttonN
         }
     }
     return false;
+}
+
+void Runtime::stepChoice(ChoiceList& list, int step)
+{
+    const auto current = std::find(list.items.begin(), list.items.end(), list.text);
+    const long index = current == list.items.end() ? (step > 0 ? -1 : long(list.items.size())) : current - list.items.begin();
+    const long next = index + step;
+    if (next < 0 || next >= long(list.items.size()))
+        return;
+    list.text = list.items[std::size_t(next)];
+    if (list.onClick)
+        list.onClick();
 }
 
 bool Runtime::deliverChoose(const InputSource& source, const std::string& itemText)

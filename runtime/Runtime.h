@@ -166,6 +166,8 @@ public:
 private:
     void adopt(std::shared_ptr<Scene> scene);
     void place(Scene& scene);
+    void makeVisible(Scene& scene);
+    void stepChoice(ChoiceList& list, int step);
     void waitAndDispatch();
     void dispatchReady();
     void runDueTimers();

@@ -29,6 +29,9 @@ public:
     virtual void keyUp(int /*keyCode*/, int /*shift*/) {}
     virtual void mouseUp(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
 
+    // A line for the replay trace, printed right after the scene is shown (empty: none).
+    virtual std::string shownTrace() const { return {}; }
+
     const std::string& name() const { return m_name; }
     Runtime& runtime() const { return m_runtime; }
 

@@ -1,6 +1,7 @@
 // Start-up: the music host shows the splash, then fills the message catalogue.
 #include "shell/Musique.h"
 
+#include "lang/Lingue.h"
 #include "runtime/Runtime.h"
 #include "shell/Splash.h"
 
@@ -13,4 +14,8 @@ Musique::Musique(Runtime& runtime) : Scene(runtime, kName)
     clientHeight = 1395;
 }
 
-void Musique::load() { runtime().scene<Splash>().show(); }
+void Musique::load()
+{
+    runtime().scene<Splash>().show();
+    runtime().module<Lingue>().LoadMessages();
+}

@@ -1,6 +1,7 @@
 // The splash scene: 400 x 316 px, no frame, centred; it cannot be skipped.
 #include "shell/Splash.h"
 
+#include "lang/Lingua.h"
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
@@ -32,4 +33,5 @@ void Splash::Timer1_Timer()
 {
     Timer1.setEnabled(false);
     unload();
+    runtime().scene<Lingua>().show();
 }

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -174,9 +175,40 @@ void SceneWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     const QPointF at = clientTwips(event->position());
     const int shift = shiftState(event->modifiers());
+    Control* hit = m_scene.controlAt(float(at.x()), float(at.y()));
+    if (auto* pressed = dynamic_cast<Button*>(hit); pressed && button == kLeftButton) {
+        m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), name = pressed->id().text()] {
+            runtime.deliverPress(source, name);
+        });
+        return;
+    }
+    if (auto* list = dynamic_cast<ChoiceList*>(hit); list && button == kLeftButton) {
+        openChoices(*list);
+        return;
+    }
     m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), button, shift, at] {
         runtime.deliverMouseUp(source, button, shift, float(at.x()), float(at.y()));
     });
+}
+
+void SceneWindow::openChoices(const ChoiceList& list)
+{
+    QMenu menu(this);
+    for (const std::string& item : list.items) {
+        QAction* action = menu.addAction(QString::fromStdString(item));
+        action->setCheckable(true);
+        action->setChecked(item == list.text);
+    }
+    const float frame = m_scene.frameThickness() / kTwipsPerPixel;
+    const float title = m_scene.titleHeight() / kTwipsPerPixel;
+    const QPoint below(int(frame + list.left / kTwipsPerPixel), int(frame + title + (list.top + list.height) / kTwipsPerPixel));
+    menu.setMinimumWidth(int(list.width / kTwipsPerPixel));
+    // The menu only reports the choice; the runtime's dispatcher runs the list's handler.
+    if (QAction* chosen = menu.exec(mapToGlobal(below))) {
+        m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), text = chosen->text().toStdString()] {
+            runtime.deliverChoose(source, text);
+        });
+    }
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

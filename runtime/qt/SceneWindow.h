@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class ChoiceList;
 class Runtime;
 class Scene;
 
@@ -30,6 +31,7 @@ protected:
 private:
     QPointF clientTwips(const QPointF& windowPos) const;
     void updateCursor(const QPointF& windowPos);
+    void openChoices(const ChoiceList& list);
 
     Runtime& m_runtime;
     Scene& m_scene;

@@ -1,0 +1,28 @@
+// The language picker: the player chooses the language of every line, then the story starts.
+#pragma once
+
+#include "runtime/Scene.h"
+
+class Lingue;
+
+class Lingua final : public Scene {
+public:
+    static constexpr const char* kName = "Lingua";
+    explicit Lingua(Runtime& runtime);
+
+    void load() override;
+
+    Button Exit{*this, "Exit", {1680, 960, 1215, 375}, kVisible, "Cancel", 3};
+    Button Ok{*this, "Ok", {360, 960, 1215, 375}, kVisible, "OK", 2};
+    ChoiceList Combo1{*this, "Combo1", {120, 480, 3135, 315}, {"Italiano", "Français", "English", "Español"},
+                      "Italiano", 0};
+    Label Label1{*this, "Label1", {120, 120, 2055, 255}, kVisible, "Select language :"};
+
+private:
+    void Combo1_Click();
+    void Combo1_KeyDown(int keyCode, int shift);
+    void Ok_Click();
+    void Exit_Click();
+
+    Lingue& m_lingue;
+};

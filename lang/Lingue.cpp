@@ -1,0 +1,125 @@
+// Lingue: the phrase book, its lookups, the dialogue opener and the scene transitions.
+#include "lang/Lingue.h"
+
+#include "lang/MyMsgBox.h"
+#include "runtime/Runtime.h"
+#include "sound/Suoni.h"
+
+#include <algorithm>
+
+namespace {
+
+// The police speaker's name in each language.
+const Lingue::Texts kPoliceTitles = {"Carabiniere del Brescia", "Police de Brescia", "Police of Brescia",
+                                     "Policia de Brescia"};
+
+std::string flag(int value) { return value ? "1" : "0"; }
+
+} // namespace
+
+Lingue::Lingue(Runtime& runtime) : m_runtime(runtime)
+{
+    m_runtime.registerDump("Lingue", [this] { return dumpFields(); });
+}
+
+const std::array<std::string, Lingue::kLanguages>& Lingue::languageNames()
+{
+    static const std::array<std::string, kLanguages> names = {"Italiano", "Français", "English", "Español"};
+    return names;
+}
+
+bool Lingue::isLanguage(const std::string& name)
+{
+    const auto& names = languageNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void Lingue::LoadMessages()
+{
+    MessageCatalogue[MustTrain] = {"Devo andare allo stadio per allenarmi!",
+                                   "Je dois aller au stade pour m'entraîner!",
+                                   "I have to go to the stadium for training!",
+                                   "Tengo que ir al estadio para entrenarme!"};
+    MessageCatalogue[CoachWaiting] = {"E' UN'ORA CHE TI ASPETTO!!!", "CA FAIT UNE HEURE QUE JE T'ATTENDS!!!",
+                                      "I'M WAITING FOR YOU FOR ONE HOUR!!!",
+                                      "LLEGAS UNA ORA MAS TARDE QUE PREVISTO!!!"};
+    MessageCatalogue[WrongRoad] = {"Ehm...Ho sbagliato strada!", "Heum...Je me suis trompé de route!",
+                                   "Ehm...I mistook the road!", "Ehm...Me he equivocado de camino!"};
+    MessageCatalogue[SlalomRules] = {
+        "Allora, l'allenamento è così: Devi scartare i birilli (Tasti; Alto e Basso)",
+        "Alors, l'entraînement est le suivant: Tu dois dribbler les plots (Touches; Haut et Bas)",
+        "So, the training is the following: You have to make a slalom (Press; Up and Down)",
+        "Entonces, l'entrenamiento es el siguiente: Debes hacer un slalom (con Alto y Basso)"};
+    MessageCatalogue[GoToStadium] = {"Vado allo stadio?", "Je vais au stade?", "I go to the stadium?",
+                                     "Voy al estadio?"};
+    MessageCatalogue[NotCalledUp] = {"Se non ci vado, Brok non mi convocherà!",
+                                     "Si je n'y vais pas, Brok ne me convoquera pas!",
+                                     "If I don't go, Brok will not call me!", "Si no voy alli, Brok no me llamara!"};
+    MessageCatalogue[AreYouSure] = {"Sei sicuro?", "Tu es sûr?", "Are you sure?", "Eres seguro?"};
+    MessageCatalogue[PoliceStop] = {
+        "Fermo! Voglio rivederti giocare nella squadra azzurra, quindi vai ad allenarti!",
+        "Stop! Nous voulons te revoir jouer dans la 'Squadra Azzurra', alors va t'entraîner!",
+        "Stop! I want to see you back playing for the 'Squadra Azzurra' team, so go to the training!",
+        "Stop! Quiero verte de nuevo en la 'Squadra Azzurra', entonces ve entrenarte!"};
+    MessageCatalogue[CoachGreeting] = {"Ciao Tobi! Sempre puntuale come al solito!",
+                                       "Ciao Tobi! Toujours ponctuel comme d'habitude!",
+                                       "Hi Tobi! Always on time like ever!", "Hola Tobi! Siempre presente!"};
+    MessageCatalogue[SlalomLost] = {"Ho perso, devo ricominciare!", "J'ai perdu, je dois recommencer!",
+                                    "I lost, I have to restart!",
+                                    "Me he equivocado, debo hacer el entrenamiento de nuevo!"};
+}
+
+// An unknown language leaves CurrentMessage as it was.
+void Lingue::lookUp(Message message)
+{
+    const auto& names = languageNames();
+    for (int language = 0; language < kLanguages; ++language)
+        if (SelectedLanguage == names[language])
+            CurrentMessage = MessageCatalogue[message][language];
+}
+
+void Lingue::MsgMustTrain()
+{
+    StoppedByPolice = 0;
+    lookUp(MustTrain);
+}
+void Lingue::MsgCoachWaiting() { lookUp(CoachWaiting); }
+void Lingue::MsgWrongRoad() { lookUp(WrongRoad); }
+void Lingue::MsgSlalomRules() { lookUp(SlalomRules); }
+void Lingue::MsgGoToStadium() { lookUp(GoToStadium); }
+void Lingue::MsgNotCalledUp() { lookUp(NotCalledUp); }
+void Lingue::MsgAreYouSure() { lookUp(AreYouSure); }
+void Lingue::MsgPoliceStop()
+{
+    StoppedByPolice = -1;
+    lookUp(PoliceStop);
+}
+void Lingue::MsgCoachGreeting() { lookUp(CoachGreeting); }
+void Lingue::MsgSlalomLost() { lookUp(SlalomLost); }
+
+void Lingue::SetPoliceTitle()
+{
+    const auto& names = languageNames();
+    for (int language = 0; language < kLanguages; ++language)
+        if (SelectedLanguage == names[language])
+            PoliceTitle = kPoliceTitles[language];
+}
+
+void Lingue::ShowDialog(const std::string& text, const std::string& title, const std::string& buttons, bool showFace)
+{
+    DialogButtons = buttons;
+    DialogTitle = title;
+    DialogText = text;
+    DialogShowFace = showFace ? -1 : 0;
+    // Another box still open: wait for it. Asking loads a fresh box, laid out from this call's globals.
+    while (m_runtime.scene<MyMsgBox>().visible())
+        m_runtime.pumpEvents();
+    m_runtime.scene<MyMsgBox>().showModal();
+}
+
+std::string Lingue::dumpFields() const
+{
+    return " SelectedLanguage=" + quoted(SelectedLanguage) + " CurrentMessage=" + quoted(CurrentMessage)
+        + " DialogAnswer=" + quoted(DialogAnswer) + " PoliceTitle=" + quoted(PoliceTitle)
+        + " StoppedByPolice=" + flag(StoppedByPolice) + " ShotTaken=" + flag(ShotTaken);
+}

@@ -1,0 +1,71 @@
+// The module Lingue: the game's shared globals, its phrase book in four languages, the opener
+// of the dialogue box and the transitions from one play scene to the next.
+#pragma once
+
+#include <array>
+#include <string>
+
+class Runtime;
+
+class Lingue {
+public:
+    explicit Lingue(Runtime& runtime);
+
+    // The shared globals; Booleans hold True as -1.
+    std::string SelectedLanguage;
+    std::string CurrentMessage;
+    std::string PoliceTitle;
+    int StoppedByPolice = 0;
+    int ShotTaken = 0;
+    std::string DialogText;
+    std::string DialogTitle;
+    std::string DialogButtons;
+    int DialogShowFace = 0;
+    std::string DialogAnswer;
+
+    // The ten lines of the story, each in Italiano, Français, English, Español.
+    static constexpr int kMessages = 10;
+    static constexpr int kLanguages = 4;
+    using Texts = std::array<std::string, kLanguages>;
+    std::array<Texts, kMessages> MessageCatalogue;
+
+    void LoadMessages();
+
+    // Each lookup puts its line, in the selected language, into CurrentMessage.
+    void MsgMustTrain();
+    void MsgCoachWaiting();
+    void MsgWrongRoad();
+    void MsgSlalomRules();
+    void MsgGoToStadium();
+    void MsgNotCalledUp();
+    void MsgAreYouSure();
+    void MsgPoliceStop();
+    void MsgCoachGreeting();
+    void MsgSlalomLost();
+    void SetPoliceTitle();
+
+    // Shows the dialogue box with this line and waits until it has closed; a question's
+    // answer is then in DialogAnswer.
+    void ShowDialog(const std::string& text, const std::string& title, const std::string& buttons, bool showFace);
+
+    // Transitions: the leaving scene has unloaded itself; these show the next one modally.
+    [[noreturn]] void GoToMaison();
+    [[noreturn]] void GoToChemin();
+    [[noreturn]] void GoToStadio();
+    [[noreturn]] void GoToMezzoStadio();
+    [[noreturn]] void GoToBut();
+    [[noreturn]] void GoToUscitaST();
+    [[noreturn]] void GoToCredits();
+
+    // The four language names, as the picker offers them and the lookups compare them.
+    static const std::array<std::string, kLanguages>& languageNames();
+    static bool isLanguage(const std::string& name);
+
+private:
+    enum Message { MustTrain, CoachWaiting, WrongRoad, SlalomRules, GoToStadium, NotCalledUp, AreYouSure,
+                   PoliceStop, CoachGreeting, SlalomLost };
+    void lookUp(Message message);
+    std::string dumpFields() const;
+
+    Runtime& m_runtime;
+};

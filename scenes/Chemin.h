@@ -1,0 +1,47 @@
+// The road: the player steers the jeep with clicks; at the fork Tobi asks himself whether to go
+// to the stadium, and his answers send him there directly or by way of a police stop.
+#pragma once
+
+#include "runtime/Scene.h"
+#include "scenes/Walker.h"
+
+class Lingue;
+class Suoni;
+
+class Chemin final : public Scene {
+public:
+    static constexpr const char* kName = "Chemin";
+    explicit Chemin(Runtime& runtime);
+
+    Sprite I1{*this, {"I", 1}, {6360, 3840, 1050, 480}, kHidden, "jeep_left"};
+    Sprite I2{*this, {"I", 2}, {7560, 3840, 1050, 480}, kHidden, "jeep_right"};
+    Sprite Tobi{*this, "Tobi", {7680, 2400, 1050, 480}};
+
+    Timer AnimationSta{*this, "AnimationSta", 50, false};
+    Timer AnimationPol{*this, "AnimationPol", 50, false};
+    Timer TmrTop{*this, "TmrTop", 50, false};
+    Timer Tmrtop2{*this, "Tmrtop2", 50, false};
+    Timer Tmrleft{*this, "Tmrleft", 50, false};
+    Timer Tmrleft2{*this, "Tmrleft2", 50, false};
+
+    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    int StepSize = 200;
+    int TopLimit = 1200;
+    int CornerLeft = 5280;
+    int CornerTop = 1920;
+    bool QuestionAsked = false;
+    int QuitAnswer = 0;
+
+    void load() override;
+    void keyDown(int keyCode, int shift) override;
+    void mouseUp(int button, int shift, float x, float y) override;
+
+private:
+    bool inTheUpperRightCorner() const;
+    bool AskRoadQuestionIfDue();
+    void AnimationPol_Timer();
+    void AnimationSta_Timer();
+
+    Lingue& m_lingue;
+    Suoni& m_suoni;
+};

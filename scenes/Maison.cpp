@@ -1,0 +1,97 @@
+// The house scene, from the opening line to the jeep leaving the left edge.
+#include "scenes/Maison.h"
+
+#include "lang/Lingue.h"
+#include "runtime/Runtime.h"
+#include "shell/QuitConfirmation.h"
+#include "sound/Suoni.h"
+
+namespace {
+// Where the jeep click steers Tobi's top-left corner.
+constexpr float kBoardingX = 1320;
+constexpr float kBoardingY = 3840;
+constexpr float kDepartureStep = 250;
+} // namespace
+
+Maison::Maison(Runtime& runtime)
+    : Scene(runtime, kName), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>())
+{
+    clientWidth = 5865;
+    clientHeight = 4665;
+    border = Border::FixedSingle;
+    startPosition = StartPosition::CenterScreen;
+    picture = "house";
+    icon = "icon";
+    Tobi.toolTipText = "Tobias Lanzetti";
+    Tojeep.toolTipText = "ToJeep";
+    Tojeep.mouseIcon = "hand_cursor";
+    Tojeep.onMouseUp = [this](int, int, float, float) { Tojeep_MouseUp(); };
+    Timer1.onTick = [this] { Timer1_Timer(); };
+    TmrParte.onTick = [this] { TmrParte_Timer(); };
+    walker.atLimit[Walker::Up] = [this] { return Tobi.top <= TopLimit; };
+    walker.useWalkCycle(Position, I2, I1, [this] { m_suoni.PlayStep(); });
+}
+
+void Maison::load()
+{
+    TopLimit = 3150;
+    Tobi.setPicture(I1.picture());
+}
+
+void Maison::Timer1_Timer()
+{
+    Timer1.setEnabled(false);
+    m_lingue.MsgMustTrain();
+    m_lingue.ShowDialog(m_lingue.CurrentMessage, "Tobi Lanzetti", "VbOK", true);
+}
+
+void Maison::keyDown(int keyCode, int shift)
+{
+    ConfirmQuitOnEsc(runtime(), keyCode, QuitAnswer);
+    if (Walker::isLimitKey(keyCode, shift))
+        TopLimit = 0;
+}
+
+void Maison::mouseUp(int, int, float x, float y)
+{
+    if (Tobi.visible)
+        walker.WalkToClick(x, y);
+}
+
+// Walks to the jeep, then waits, with clicks still live, until Tobi rests with his corner in it.
+void Maison::Tojeep_MouseUp()
+{
+    if (!Tobi.visible)
+        return;
+    walker.WalkToward(kBoardingX, kBoardingY, kBoardingX, kBoardingY);
+    while (loaded() && Tobi.visible) {
+        runtime().pumpEvents();
+        if (TobiIsAtRestInTheJeep()) {
+            BoardJeep();
+            return;
+        }
+    }
+}
+
+bool Maison::TobiIsAtRestInTheJeep() const
+{
+    const bool across = Tojeep.left <= Tobi.left && Tobi.left <= Tojeep.left + Tojeep.width;
+    const bool down = Tojeep.top <= Tobi.top && Tobi.top <= Tojeep.top + Tojeep.height;
+    return Tobi.visible && across && down && !Position.enabled();
+}
+
+void Maison::BoardJeep()
+{
+    m_suoni.PlayCar();
+    Tobi.visible = false;
+    TmrParte.setEnabled(true);
+}
+
+void Maison::TmrParte_Timer()
+{
+    Tojeep.left -= kDepartureStep;
+    if (Tojeep.left + Tojeep.width <= 0) {
+        unload();
+        m_lingue.GoToChemin();
+    }
+}

@@ -1,0 +1,47 @@
+// The house: Tobi stands before his door, is told to go training, walks to his jeep on the
+// player's clicks, gets in, and the jeep drives off to the road.
+#pragma once
+
+#include "runtime/Scene.h"
+#include "scenes/Walker.h"
+
+class Lingue;
+class Suoni;
+
+class Maison final : public Scene {
+public:
+    static constexpr const char* kName = "Maison";
+    explicit Maison(Runtime& runtime);
+
+    // Drawing order: the walking character over the jeep.
+    Sprite I2{*this, {"I", 2}, {5640, 4200, 240, 450}, kHidden, "walk2"};
+    Sprite I1{*this, {"I", 1}, {5400, 4200, 240, 450}, kHidden, "walk1"};
+    Sprite Tobi{*this, "Tobi", {2760, 3120, 240, 450}};
+    Sprite Tojeep{*this, "Tojeep", {840, 3720, 1050, 480}, kVisible, "jeep_left"};
+
+    Timer Timer1{*this, "Timer1", 1, true};
+    Timer TmrParte{*this, "TmrParte", 50, false};
+    Timer Tmrleft2{*this, "Tmrleft2", 50, false};
+    Timer Tmrleft{*this, "Tmrleft", 50, false};
+    Timer Tmrtop2{*this, "Tmrtop2", 50, false};
+    Timer Position{*this, "Position", 200, false};
+    Timer TmrTop{*this, "TmrTop", 50, false};
+
+    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    float TopLimit = 3150;
+    int QuitAnswer = 0;
+
+    void load() override;
+    void keyDown(int keyCode, int shift) override;
+    void mouseUp(int button, int shift, float x, float y) override;
+
+private:
+    void Timer1_Timer();
+    void Tojeep_MouseUp();
+    bool TobiIsAtRestInTheJeep() const;
+    void BoardJeep();
+    void TmrParte_Timer();
+
+    Lingue& m_lingue;
+    Suoni& m_suoni;
+};

@@ -1,0 +1,139 @@
+// The walker's rules: limits before the move, stop tests after it, at least one step per start.
+#include "scenes/Walker.h"
+
+#include "runtime/Runtime.h"
+#include "runtime/Scene.h"
+
+#include <cmath>
+
+Walker::Walker(Scene& scene, Sprite& Tobi, Timer& Tmrleft, Timer& Tmrleft2, Timer& TmrTop, Timer& Tmrtop2)
+    : m_scene(scene), m_tobi(Tobi), m_timers{&Tmrleft, &Tmrleft2, &TmrTop, &Tmrtop2}
+{
+    for (Direction d : {Right, Left, Down, Up})
+        timer(d).onTick = [this, d] { tick(d); };
+}
+
+Timer& Walker::timer(Direction direction) const { return *m_timers[direction]; }
+
+void Walker::useWalkCycle(Timer& Position, Sprite& frameWhenSet, Sprite& frameWhenClear, std::function<void()> footstep)
+{
+    m_position = &Position;
+    m_frameWhenSet = &frameWhenSet;
+    m_frameWhenClear = &frameWhenClear;
+    m_footstep = std::move(footstep);
+    Position.onTick = [this] { cycleTick(); };
+}
+
+void Walker::useFacing(Sprite& facingLeft, Sprite& facingRight)
+{
+    m_facingLeft = &facingLeft;
+    m_facingRight = &facingRight;
+}
+
+void Walker::setTargets(float goalX, float goalY)
+{
+    TargetY = goalY;
+    // A whole number of twips, rounded half to even as the original Long conversion does.
+    TargetX = int(std::nearbyint(goalX));
+}
+
+void Walker::walk(Direction direction)
+{
+    timer(direction).setEnabled(true);
+    if (direction == Right && m_facingRight)
+        m_tobi.setPicture(m_facingRight->picture());
+    if (direction == Left && m_facingLeft)
+        m_tobi.setPicture(m_facingLeft->picture());
+}
+
+void Walker::WalkToward(float aimX, float aimY, float goalX, float goalY)
+{
+    if (m_position) {
+        WalkFrame = true;
+        m_position->setEnabled(true);
+    }
+    setTargets(goalX, goalY);
+    if (aimY > m_tobi.top)
+        walk(Down);
+    if (aimX > m_tobi.left)
+        walk(Right);
+    if (aimY < m_tobi.top)
+        walk(Up);
+    if (aimX < m_tobi.left)
+        walk(Left);
+}
+
+void Walker::WalkToClick(float x, float y)
+{
+    const float goalY = y - std::floor(m_tobi.height / 2);
+    const float goalX = x - std::floor(m_tobi.width / 2);
+    WalkToward(x, y, goalX, goalY);
+}
+
+bool Walker::WalkInProgress() const
+{
+    for (const Timer* t : m_timers)
+        if (t->enabled())
+            return true;
+    return false;
+}
+
+void Walker::WaitWalkEnd()
+{
+    // An unloaded scene's timers never tick again: its walk is over too.
+    while (WalkInProgress() && m_scene.loaded())
+        m_scene.runtime().pumpEvents();
+}
+
+void Walker::tick(Direction direction)
+{
+    if (before[direction] && before[direction]())
+        return;
+    if (atLimit[direction] && atLimit[direction]()) {
+        stop(direction);
+        return;
+    }
+    bool reached = false;
+    switch (direction) {
+    case Right:
+        m_tobi.left += stepX();
+        reached = m_tobi.left >= float(TargetX);
+        break;
+    case Left:
+        m_tobi.left -= stepX();
+        reached = m_tobi.left <= float(TargetX);
+        break;
+    case Down:
+        m_tobi.top += stepY();
+        reached = m_tobi.top >= TargetY;
+        break;
+    case Up:
+        m_tobi.top -= stepY();
+        reached = m_tobi.top <= TargetY;
+        break;
+    }
+    if (reached)
+        stop(direction);
+}
+
+void Walker::stop(Direction direction)
+{
+    timer(direction).setEnabled(false);
+    if (m_position && !WalkInProgress())
+        m_position->setEnabled(false);
+}
+
+void Walker::cycleTick()
+{
+    if (WalkFrame) {
+        WalkFrame = false;
+        m_tobi.setPicture(m_frameWhenSet->picture());
+    } else {
+        WalkFrame = true;
+        m_tobi.setPicture(m_frameWhenClear->picture());
+    }
+    if (m_footstep)
+        m_footstep();
+}
+
+bool Walker::isLimitKey(int keyCode, int shift) { return keyCode == kKeyL && shift == (kCtrl | kAlt); }
