@@ -1,0 +1,45 @@
+// In-process figure: replaying the first three seconds of start-up on the virtual clock.
+#include "runtime/Runtime.h"
+#include "runtime/headless/HeadlessBackend.h"
+#include "runtime/qt/Fonts.h"
+#include "shell/Musique.h"
+#include "sound/SdlAudio.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+void StartUpThreeSeconds(benchmark::State& state)
+{
+    SdlAudio lengths;
+    for (auto _ : state) {
+        std::istringstream in("screen 1024 768\nend 3000\n");
+        std::ostringstream trace;
+        HeadlessBackend backend(parseScript(in), trace, lengths, QCoreApplication::applicationDirPath().toStdString());
+        Runtime runtime(backend);
+        backend.attach(runtime);
+        runtime.run([&runtime] { runtime.scene<Musique>(); });
+        benchmark::DoNotOptimize(trace.str());
+    }
+    state.counters["virtual_ms"] = 3000;
+}
+BENCHMARK(StartUpThreeSeconds)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    QGuiApplication app(argc, argv);
+    installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

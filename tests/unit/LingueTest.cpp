@@ -1,0 +1,220 @@
+// The phrase book and the dialogue box: texts byte for byte, the lookup rules, the box's kinds,
+// captions, faces and answers, and one box at a time.
+#include "Harness.h"
+
+#include "lang/Lingue.h"
+#include "lang/MyMsgBox.h"
+#include "runtime/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Lookup = void (Lingue::*)();
+
+struct Line {
+    Lookup lookup;
+    const char* italiano;
+    const char* francais;
+    const char* english;
+    const char* espanol;
+};
+
+const Line kLines[] = {
+    {&Lingue::MsgMustTrain, "Devo andare allo stadio per allenarmi!", "Je dois aller au stade pour m'entra\xc3\xae" "ner!",
+     "I have to go to the stadium for training!", "Tengo que ir al estadio para entrenarme!"},
+    {&Lingue::MsgCoachWaiting, "E' UN'ORA CHE TI ASPETTO!!!", "CA FAIT UNE HEURE QUE JE T'ATTENDS!!!",
+     "I'M WAITING FOR YOU FOR ONE HOUR!!!", "LLEGAS UNA ORA MAS TARDE QUE PREVISTO!!!"},
+    {&Lingue::MsgWrongRoad, "Ehm...Ho sbagliato strada!", "Heum...Je me suis tromp\xc3\xa9 de route!",
+     "Ehm...I mistook the road!", "Ehm...Me he equivocado de camino!"},
+    {&Lingue::MsgSlalomRules, "Allora, l'allenamento \xc3\xa8 cos\xc3\xac: Devi scartare i birilli (Tasti; Alto e Basso)",
+     "Alors, l'entra\xc3\xae" "nement est le suivant: Tu dois dribbler les plots (Touches; Haut et Bas)",
+     "So, the training is the following: You have to make a slalom (Press; Up and Down)",
+     "Entonces, l'entrenamiento es el siguiente: Debes hacer un slalom (con Alto y Basso)"},
+    {&Lingue::MsgGoToStadium, "Vado allo stadio?", "Je vais au stade?", "I go to the stadium?", "Voy al estadio?"},
+    {&Lingue::MsgNotCalledUp, "Se non ci vado, Brok non mi convocher\xc3\xa0!", "Si je n'y vais pas, Brok ne me convoquera pas!",
+     "If I don't go, Brok will not call me!", "Si no voy alli, Brok no me llamara!"},
+    {&Lingue::MsgAreYouSure, "Sei sicuro?", "Tu es s\xc3\xbbr?", "Are you sure?", "Eres seguro?"},
+    {&Lingue::MsgPoliceStop, "Fermo! Voglio rivederti giocare nella squadra azzurra, quindi vai ad allenarti!",
+     "Stop! Nous voulons te revoir jouer dans la 'Squadra Azzurra', alors va t'entra\xc3\xae" "ner!",
+     "Stop! I want to see you back playing for the 'Squadra Azzurra' team, so go to the training!",
+     "Stop! Quiero verte de nuevo en la 'Squadra Azzurra', entonces ve entrenarte!"},
+    {&Lingue::MsgCoachGreeting, "Ciao Tobi! Sempre puntuale come al solito!", "Ciao Tobi! Toujours ponctuel comme d'habitude!",
+     "Hi Tobi! Always on time like ever!", "Hola Tobi! Siempre presente!"},
+    {&Lingue::MsgSlalomLost, "Ho perso, devo ricominciare!", "J'ai perdu, je dois recommencer!", "I lost, I have to restart!",
+     "Me he equivocado, debo hacer el entrenamiento de nuevo!"},
+};
+
+TEST(Catalogue, EveryLineInEveryLanguageByteForByte)
+{
+    Harness h("");
+    Lingue& lingue = h.runtime.module<Lingue>();
+    lingue.LoadMessages();
+    const char* languages[] = {"Italiano", "Fran\xc3\xa7" "ais", "English", "Espa\xc3\xb1ol"};
+    for (const Line& line : kLines) {
+        const char* texts[] = {line.italiano, line.francais, line.english, line.espanol};
+        for (int l = 0; l < 4; ++l) {
+            lingue.SelectedLanguage = languages[l];
+            (lingue.*line.lookup)();
+            EXPECT_EQ(lingue.CurrentMessage, texts[l]) << languages[l];
+        }
+    }
+    const char* police[] = {"Carabiniere del Brescia", "Police de Brescia", "Police of Brescia", "Policia de Brescia"};
+    for (int l = 0; l < 4; ++l) {
+        lingue.SelectedLanguage = languages[l];
+        lingue.SetPoliceTitle();
+        EXPECT_EQ(lingue.PoliceTitle, police[l]);
+    }
+}
+
+TEST(Catalogue, AnUnknownLanguageKeepsThePreviousTextButStillSetsStoppedByPolice)
+{
+    Harness h("");
+    Lingue& lingue = h.runtime.module<Lingue>();
+    lingue.LoadMessages();
+    lingue.SelectedLanguage = "english";  // comparisons are exact
+    lingue.MsgPoliceStop();
+    EXPECT_EQ(lingue.CurrentMessage, "");
+    EXPECT_EQ(lingue.StoppedByPolice, -1);
+    lingue.SelectedLanguage = "English";
+    lingue.MsgGoToStadium();
+    lingue.SelectedLanguage = "Klingon";
+    lingue.MsgMustTrain();
+    EXPECT_EQ(lingue.CurrentMessage, "I go to the stadium?");
+    EXPECT_EQ(lingue.StoppedByPolice, 0);
+    lingue.SetPoliceTitle();
+    EXPECT_EQ(lingue.PoliceTitle, "");
+}
+
+// A scene that speaks the lines a test gives it, one after another, from a one-shot tick.
+class Speaker final : public Scene {
+public:
+    static constexpr const char* kName = "Speaker";
+    explicit Speaker(Runtime& rt) : Scene(rt, kName)
+    {
+        Talk.onTick = [this] {
+            Talk.setEnabled(false);
+            for (auto& say : script)
+                say(runtime().module<Lingue>());
+        };
+    }
+    Timer Talk{*this, "Talk", 10, true};
+    std::vector<std::function<void(Lingue&)>> script;
+};
+
+struct BoxRun {
+    std::string trace;
+    std::vector<std::string> answers;  // DialogAnswer after each line
+    std::vector<std::string> faces;    // Faccia's dump as each box opened
+};
+
+BoxRun speak(const std::string& scriptText, const std::string& language,
+             const std::vector<std::tuple<std::string, bool>>& lines)
+{
+    Harness h(scriptText);
+    BoxRun out;
+    h.run([&] {
+        Lingue& lingue = h.runtime.module<Lingue>();
+        lingue.SelectedLanguage = language;
+        lingue.DialogAnswer = "before";
+        Speaker& speaker = h.runtime.scene<Speaker>();
+        speaker.show();
+        for (const auto& [buttons, face] : lines) {
+            speaker.script.push_back([&out, &h, buttons, face](Lingue& l) {
+                h.runtime.post([&out, &h] { out.faces.push_back(h.runtime.dump("MyMsgBox.Faccia")); });
+                l.ShowDialog("line", "Speaker", buttons, face);
+                out.answers.push_back(l.DialogAnswer);
+            });
+        }
+    });
+    out.trace = h.text();
+    return out;
+}
+
+TEST(DialogBox, ButtonKindsInAnyCase)
+{
+    struct Case {
+        const char* buttons;
+        const char* press;
+        const char* answer;
+        const char* yes;
+    };
+    const Case cases[] = {
+        {"VbOK", "Continua", "Niente", ""}, {"VbOk", "Continua", "Niente", ""}, {"vbok", "Continua", "Niente", ""},
+        {"VbYesNo", "N1", "Si", "Si"},       {"VbYesNo", "N2", "No", "Si"},       {"whatever", "N2", "No", "Si"},
+    };
+    for (const Case& c : cases) {
+        const BoxRun run = speak("at 100 press " + std::string(c.press) + "\nend 200\n", "Italiano", {{c.buttons, true}});
+        EXPECT_EQ(run.answers, std::vector<std::string>{c.answer}) << c.buttons;
+        EXPECT_NE(run.trace.find("buttons=\"" + std::string(c.buttons) + "\" face=1 yes=\"" + c.yes + "\""), std::string::npos)
+            << c.buttons << "\n" << run.trace;
+    }
+}
+
+TEST(DialogBox, SelfClosingKindClosesAfterItsTimerAndLeavesTheAnswer)
+{
+    const BoxRun run = speak("end 9000\n", "Italiano", {{"aSpE", true}});
+    EXPECT_EQ(run.answers, std::vector<std::string>{"before"});
+    EXPECT_NE(run.trace.find("7766 unload MyMsgBox"), std::string::npos) << run.trace;
+}
+
+TEST(DialogBox, YesCaptionFollowsTheLanguageWhileTheAnswerStaysSi)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Italiano", "Si"}, {"Fran\xc3\xa7" "ais", "Oui"}, {"English", "Yes"}, {"Espa\xc3\xb1ol", "Si"}};
+    for (const auto& [language, caption] : cases) {
+        const BoxRun run = speak("at 100 key 13\nend 200\n", language, {{"VbYesNo", true}});
+        EXPECT_EQ(run.answers, std::vector<std::string>{"Si"}) << language;
+        EXPECT_NE(run.trace.find("yes=\"" + std::string(caption) + "\""), std::string::npos) << language;
+    }
+}
+
+TEST(DialogBox, FaceRuleHoldsAcrossConsecutiveBoxesAndOkOverwritesTheAnswer)
+{
+    const BoxRun run = speak("at 100 press N1\nat 200 press Continua\nat 300 key 32\nend 400\n", "English",
+                             {{"VbYesNo", false}, {"VbOK", true}, {"VbOK", false}});
+    EXPECT_EQ(run.answers, (std::vector<std::string>{"Si", "Niente", "Niente"}));
+    ASSERT_EQ(run.faces.size(), 3u);
+    EXPECT_NE(run.faces[0].find("width=780 height=780 visible=1 picture=pictogram"), std::string::npos) << run.faces[0];
+    EXPECT_NE(run.faces[1].find("width=840 height=840 visible=1 picture=tobi_face"), std::string::npos) << run.faces[1];
+    EXPECT_NE(run.faces[2].find("picture=pictogram"), std::string::npos);
+}
+
+// Two timers that speak at the same moment: the second box waits for the first to close.
+class Chorus final : public Scene {
+public:
+    static constexpr const char* kName = "Chorus";
+    explicit Chorus(Runtime& rt) : Scene(rt, kName)
+    {
+        A.onTick = [this] {
+            A.setEnabled(false);
+            runtime().module<Lingue>().ShowDialog("first", "A", "VbOK", true);
+        };
+        B.onTick = [this] {
+            B.setEnabled(false);
+            runtime().module<Lingue>().ShowDialog("second", "B", "VbOK", false);
+        };
+    }
+    Timer A{*this, "A", 100, true};
+    Timer B{*this, "B", 100, true};
+};
+
+TEST(DialogBox, TwoCallsNeverShowTwoBoxesAtOnce)
+{
+    Harness h("at 500 key 13\nat 900 key 13\nend 1000\n");
+    h.run([&] { h.runtime.scene<Chorus>().show(); });
+    const std::vector<std::string> boxes = h.lines("show MyMsgBox");
+    const std::vector<std::string> closes = h.lines("unload MyMsgBox");
+    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_EQ(boxes[0], "100 show MyMsgBox");
+    EXPECT_EQ(closes[0], "500 unload MyMsgBox");
+    EXPECT_EQ(boxes[1], "501 show MyMsgBox");
+    const auto dialogs = h.lines("dialog");
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_NE(dialogs[1].find("text=\"second\""), std::string::npos);
+}
+
+} // namespace
