@@ -1,0 +1,2 @@
+// The library tobi_assets exists to carry the game's pictures as Qt resources (see
+// CMakeLists.txt); this file only gives the library a body to build from.

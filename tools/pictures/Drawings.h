@@ -1,0 +1,14 @@
+// The pictures drawn by code. Each reads its parameters from text sources in the asset
+// folder (NAME.txt, and tobi.txt for Tobi's look) and returns the finished picture.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+QImage drawDialogGradient(const std::string& sourceDir);
+QImage drawTobiFace(const std::string& sourceDir);
+QImage drawPictogramPicture(const std::string& sourceDir);
+QImage drawSplash(const std::string& sourceDir);
+QImage drawHouse(const std::string& sourceDir);
+QImage drawRoad(const std::string& sourceDir);

@@ -1,0 +1,20 @@
+// Pieces of scenery shared by the house and road backgrounds: sky, sun, clouds, trees,
+// grass texture. All randomness comes from the seed given, so pictures repeat exactly.
+#pragma once
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdint>
+#include <vector>
+
+void drawSky(QPainter& painter, const QRectF& area, const QColor& top, const QColor& bottom);
+void drawSun(QPainter& painter, QPointF centre, double radius, const QColor& colour, int rays);
+void drawCloud(QPainter& painter, QPointF centre, double size);
+// A round leafy tree whose trunk stands on `foot`; `size` is the crown's radius.
+void drawTree(QPainter& painter, QPointF foot, double size, const QColor& leaves, const QColor& trunk, std::uint64_t seed);
+// Tufts and a few flowers scattered over `area`, kept inside `within` when it is not empty.
+void scatterGrass(QPainter& painter, const QRectF& area, const QColor& base, int count, std::uint64_t seed,
+                  const QPainterPath& within = QPainterPath());
+// Points of a cubic Bézier chain (p0 c1 c2 p1 c1 c2 p2 ...) sampled evenly in its parameter.
+QPolygonF sampleBezier(const std::vector<QPointF>& controls, int stepsPerSegment);
