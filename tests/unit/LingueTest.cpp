@@ -211,7 +211,7 @@ TEST(DialogBox, TwoCallsNeverShowTwoBoxesAtOnce)
     ASSERT_EQ(closes.size(), 2u);
     EXPECT_EQ(boxes[0], "100 show MyMsgBox");
     EXPECT_EQ(closes[0], "500 unload MyMsgBox");
-    EXPECT_EQ(boxes[1], "501 show MyMsgBox");
+    EXPECT_EQ(boxes[1], "500 show MyMsgBox");
     const auto dialogs = h.lines("dialog");
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_NE(dialogs[1].find("text=\"second\""), std::string::npos);

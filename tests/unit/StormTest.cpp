@@ -29,9 +29,10 @@ std::string stormScript(unsigned seed)
         else
             s << "at " << at << " " << (pick(0, 1) ? "down " : "up ") << keys[pick(0, 8)] << " " << pick(0, 7) << "\n";
     }
-    // Then a patient player: answer whatever is asked, head for the jeep, then down the lower road.
-    for (int t = at + 500; t < at + 120000; t += 500)
-        s << "at " << t << " key 13\nat " << t + 100 << " click 1000 3900\nat " << t + 200 << " click 600 3700\n";
+    // Then a patient player: answers whatever is asked and clicks at the lower left, which is the
+    // jeep in the house and the lower road on the road, then lets the walk or drive finish.
+    for (int t = at + 500; t < at + 120000; t += 6000)
+        s << "at " << t << " key 13\nat " << t + 100 << " key 13\nat " << t + 200 << " click 1000 3900\n";
     s << "end " << at + 130000 << "\n";
     return s.str();
 }
