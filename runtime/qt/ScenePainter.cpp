@@ -122,6 +122,7 @@ void drawButton(QPainter& p, const Button& b)
     const QRectF r = pxRect(b.rect());
     p.fillRect(r, toQColor(b.backColor));
     p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     drawBevel(p, r.adjusted(1, 1, -1, -1), true);
     p.setFont(toQFont(b.font));
@@ -219,9 +220,14 @@ void drawClientArea(QPainter& p, const Scene& scene)
             return b->onTopLayer();
         return a->drawRank() > b->drawRank();
     });
-    for (const Control* c : order)
-        if (isVisible(*c))
-            drawControl(p, *c);
+    for (const Control* c : order) {
+        if (!isVisible(*c))
+            continue;
+        // Each control starts from a clean pen and brush.
+        p.save();
+        drawControl(p, *c);
+        p.restore();
+    }
 }
 
 } // namespace
