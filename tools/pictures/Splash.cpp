@@ -6,6 +6,7 @@
 #include "Figures.h"
 #include "Grid.h"
 #include "Params.h"
+#include "SourceError.h"
 #include "TextSource.h"
 
 #include <QPainterPath>
@@ -91,7 +92,7 @@ QImage drawSplash(const std::string& sourceDir)
     const double lineHeight = p.number("credits.spacing");
     for (const SourceLine& line : lines.lines) {
         if (y + lineHeight > credits.bottom() + 0.5)
-            break;
+            throw SourceError(lines.file, line.number, "the credits do not fit in credits.box");
         const QString text = QString::fromStdString(line.text);
         QFont lineFont = small;
         lineFont.setBold(text.endsWith(QLatin1Char(':')));
