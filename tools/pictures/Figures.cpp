@@ -295,14 +295,14 @@ void drawFootballer(QPainter& painter, const QRectF& box, const Look& look)
     painter.setPen(look.bandWhite);
     painter.drawText(QRectF(36, 48, 30, 16), Qt::AlignCenter, QStringLiteral("10"));
 
-    // Head on a short neck, drawn from the portrait's face at a fifth of its size.
+    // Head on a short neck: the portrait's face, scaled down.
     painter.save();
-    painter.translate(31.5, -2.5);
-    painter.scale(0.37, 0.37);
+    painter.translate(29, -6.6);
+    painter.scale(0.42, 0.42);
     QPainterPath neck;
     neck.addRect(QRectF(40, 60, 20, 22));
-    shape(painter, neck, look.skinShade, look.outline, 3.0);
-    drawHead(painter, look, 3.0);
+    shape(painter, neck, look.skinShade, look.outline, 2.4);
+    drawHead(painter, look, 2.0);
     painter.restore();
 
     painter.restore();
