@@ -7,8 +7,12 @@
 
 #include <QApplication>
 
+#include <future>
+
 int main(int argc, char** argv)
 {
+    // The audio device opens while Qt connects to the display: the splash comes up sooner.
+    auto audio = std::async(std::launch::async, [] { return std::make_unique<SdlAudio>(); });
     // Whole scale factors only: fractional ones blur the pixel art.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
@@ -16,7 +20,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
 
-    QtBackend backend(std::make_unique<SdlAudio>());
+    QtBackend backend(audio.get());
     Runtime runtime(backend);
     backend.attach(runtime);
     return runtime.run([&runtime] { runtime.scene<Musique>(); });

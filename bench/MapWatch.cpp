@@ -68,6 +68,14 @@ int main(int argc, char** argv)
     }
     double mapMs = -1;
     while (mapMs < 0) {
+        if (XPending(display) == 0) {
+            if (waitpid(child, nullptr, WNOHANG) == child) {
+                std::fprintf(stderr, "MapWatch: %s ended before mapping its window\n", argv[4]);
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
         if (event.type != MapNotify)

@@ -24,7 +24,8 @@ void StartUpThreeSeconds(benchmark::State& state)
         Runtime runtime(backend);
         backend.attach(runtime);
         runtime.run([&runtime] { runtime.scene<Musique>(); });
-        benchmark::DoNotOptimize(trace.str());
+        if (trace.str().find("3000 show Lingua\n") == std::string::npos)
+            state.SkipWithError("the start-up did not reach the language picker");
     }
     state.counters["virtual_ms"] = 3000;
 }

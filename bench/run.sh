@@ -17,10 +17,11 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 median() { sort -g | awk '{a[NR]=$1} END {m=(NR+1)/2; if (NR%2) print a[m]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
-measure() {  # label, then the program and its arguments; idle CPU over 2 s after the map
-  local out=() i
-  for i in $(seq "$runs"); do out+=("$("$bin/tobi-mapwatch" 400 316 2 "$@")"); done
-  printf '%s\n' "${out[@]}" > "/tmp/tobi-bench-$1"
+measure() {  # label, then the program and its arguments; idle CPU over 2.5 s after the map
+  local label=$1 out=() i
+  shift
+  for i in $(seq "$runs"); do out+=("$("$bin/tobi-mapwatch" 400 316 2.5 "$@")"); done
+  printf '%s\n' "${out[@]}" > "/tmp/tobi-bench-$label"
 }
 
 measure game "$bin/tobi-game"
@@ -34,7 +35,7 @@ game_mem=$(col game 3); sdl_mem=$(col minimal_sdl 3)
 
 echo "start to splash mapped: game ${game_map} ms, minimal Qt window ${min_map} ms, ratio $(awk -v a="$game_map" -v b="$min_map" 'BEGIN{printf "%.2f", a/b}') (goal <= 1.3)"
 echo "peak memory: game ${game_mem} kB, minimal window with SDL2_mixer ${sdl_mem} kB, ratio $(awk -v a="$game_mem" -v b="$sdl_mem" 'BEGIN{printf "%.2f", a/b}') (goal <= 1.3)"
-echo "CPU while the splash stands: ${game_cpu} % of a core (goal < 1)"
+echo "CPU while the splash stands: ${game_cpu} % of a core, minimal window with SDL2_mixer $(col minimal_sdl 2) % (goal < 1)"
 
 "$bin/tobi-replay-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json > /tmp/tobi-bench-replay.json 2>/dev/null
