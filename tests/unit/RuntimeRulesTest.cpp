@@ -271,6 +271,78 @@ TEST(Input, OnlyTheTopmostModalWindowTakesInput)
     EXPECT_EQ(logOf(h.runtime).events, expected);
 }
 
+TEST(Input, ZOrderChangesWhichSpriteTakesTheClick)
+{
+    Harness h("at 100 click 1300 1300\n"
+              "end 200\n");
+    h.run([&] {
+        Clicks& scene = h.runtime.scene<Clicks>();
+        scene.Back.zOrder(0);
+        scene.show();
+    });
+    EXPECT_EQ(logOf(h.runtime).events, std::vector<std::string>{"back 100,100"});
+}
+
+// One control of every kind, for the replay's dump lines.
+class Everything final : public Scene {
+public:
+    static constexpr const char* kName = "Everything";
+    explicit Everything(Runtime& rt) : Scene(rt, kName)
+    {
+        caption = "All \"kinds\"";
+        Note.tag = "3";
+        Note.font.size = 9.75f;
+    }
+    Sprite Ball{*this, "Ball", {10.5f, 20, 30, 40}, kHidden, "probe16x30"};
+    Label Note{*this, "Note", {1, 2, 3, 4}, kVisible, "a\\b"};
+    Button Go{*this, "Go", {5, 6, 7, 8}, kVisible, "OK", 0};
+    ChoiceList Pick{*this, "Pick", {0, 0, 10, 10}, {"Uno", "Due"}, "Due", 1};
+    TextBox Text{*this, "Text", {9, 10, 11, 12}, kHidden, "text"};
+    PictureBox Frame{*this, "Frame", {13, 14, 15, 16}, ""};
+    Line Stripe{*this, "Stripe", 0, 840, 3360, 2160, kWhite};
+    Shape Box{*this, "Box", {17, 18, 19, 20}, kVisible, kBlack};
+    Timer Clock{*this, "Clock", 7750, false};
+    Sprite I2{*this, {"I", 2}, {0, 0, 1, 1}};
+};
+
+TEST(Dumps, EveryKindPrintsItsFieldsInOrder)
+{
+    Harness h("");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Everything", "Everything loaded=0"},
+        {"Everything.Ball", "Everything.Ball loaded=0"},
+    };
+    for (const auto& [what, expected] : cases)
+        EXPECT_EQ(h.runtime.dump(what), expected);
+    h.runtime.scene<Everything>();
+    const std::pair<const char*, const char*> loaded[] = {
+        {"Everything", "Everything loaded=1 visible=0 left=0 top=0 width=4830 height=3630 caption=\"All \\\"kinds\\\"\""},
+        {"Everything.Ball", "Everything.Ball left=10.5 top=20 width=30 height=40 visible=0 picture=probe16x30"},
+        {"Everything.Note", "Everything.Note left=1 top=2 width=3 height=4 visible=1 caption=\"a\\\\b\" tag=\"3\" fontsize=9.75"},
+        {"Everything.Go", "Everything.Go left=5 top=6 width=7 height=8 visible=1 caption=\"OK\""},
+        {"Everything.Pick", "Everything.Pick text=\"Due\""},
+        {"Everything.Text", "Everything.Text left=9 top=10 width=11 height=12 visible=0"},
+        {"Everything.Frame", "Everything.Frame left=13 top=14 width=15 height=16 picture=none"},
+        {"Everything.Stripe", "Everything.Stripe x1=0 y1=840 x2=3360 y2=2160"},
+        {"Everything.Box", "Everything.Box left=17 top=18 width=19 height=20 visible=1"},
+        {"Everything.Clock", "Everything.Clock enabled=0 interval=7750"},
+        {"Everything.I(2)", "Everything.I(2) left=0 top=0 width=1 height=1 visible=1 picture=none"},
+        {"Everything.I(3)", ""},
+        {"Everything.Nothing", ""},
+    };
+    for (const auto& [what, expected] : loaded)
+        EXPECT_EQ(h.runtime.dump(what), expected);
+}
+
+TEST(Numbers, WholeNumbersBareOthersWithUpToThreeDecimals)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"}, {-1160, "-1160"}, {15.625, "15.625"}, {0.1, "0.1"}, {2.0006, "2.001"}, {-0.25, "-0.25"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(formatNumber(value), text) << value;
+    EXPECT_EQ(quoted("say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\"");
+}
+
 // A modal scene whose tick pumps forever; Esc inside that wait asks and quits.
 class Deep final : public Scene {
 public:

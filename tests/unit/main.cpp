@@ -1,5 +1,5 @@
-// Test main: Qt runs offscreen (fonts and painting for snapshots), sound on SDL's dummy driver.
-#include <QGuiApplication>
+// Test main: Qt runs offscreen (fonts, painting and windows), sound on SDL's dummy driver.
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,6 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

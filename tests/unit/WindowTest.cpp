@@ -1,0 +1,116 @@
+// The real windows' side of the rules: auto-repeat releases are dropped so a held key gives
+// repeated key downs and one key up, and the painter keeps text inside its label and title bar.
+#include "Harness.h"
+
+#include "runtime/Scene.h"
+#include "runtime/qt/SceneWindow.h"
+#include "runtime/qt/ScenePainter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Keys final : public Scene {
+public:
+    static constexpr const char* kName = "Keys";
+    explicit Keys(Runtime& rt) : Scene(rt, kName) {}
+    void keyDown(int code, int shift) override { log.push_back("down " + std::to_string(code) + " " + std::to_string(shift)); }
+    void keyUp(int code, int shift) override { log.push_back("up " + std::to_string(code) + " " + std::to_string(shift)); }
+    std::vector<std::string> log;
+};
+
+TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
+{
+    Harness h("end 100\n");
+    Keys& scene = h.runtime.scene<Keys>();
+    h.runtime.show(scene);
+    SceneWindow window(h.runtime, scene);
+    // What X11 sends for a held D with Ctrl: press, then repeat pairs, then the real release.
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier, QStringLiteral("d"), repeat);
+        QApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    h.runtime.pumpEvents();
+    const std::vector<std::string> expected = {"down 68 2", "down 68 2", "down 68 2", "down 68 2", "up 68 2"};
+    EXPECT_EQ(scene.log, expected);
+}
+
+TEST(Window, VirtualKeyCodes)
+{
+    const std::pair<int, int> cases[] = {{Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27},
+                                         {Qt::Key_Up, 38},     {Qt::Key_Down, 40},  {Qt::Key_D, 68},
+                                         {Qt::Key_L, 76},      {Qt::Key_Space, 32}, {Qt::Key_VolumeUp, 0}};
+    for (const auto& [key, code] : cases)
+        EXPECT_EQ(virtualKeyCode(key), code) << key;
+    EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 7);
+}
+
+class Talking final : public Scene {
+public:
+    static constexpr const char* kName = "Talking";
+    explicit Talking(Runtime& rt) : Scene(rt, kName)
+    {
+        border = Border::FixedWithTitle;
+        clientWidth = 6990;
+        clientHeight = 1695;
+        backColor = kBlack;
+        Testo.foreColor = kWhite;
+        Testo.font = Font{"Lucida Console", 8.25f, false};
+    }
+    Label Testo{*this, "Testo", {1200, 240, 3000, 1400}, kVisible, ""};
+};
+
+// The columns inside the window's frame, within rows [top, bottom), where any pixel is brighter
+// than `level`.
+std::pair<int, int> litColumns(const QImage& image, int top, int bottom, int level)
+{
+    constexpr int frame = 3;
+    int first = image.width();
+    int last = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = frame; x < image.width() - frame; ++x)
+            if (qGray(image.pixel(x, y)) > level) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST(Painter, LongLinesWrapInsideTheLabelAndLongTitlesAreElided)
+{
+    Harness h("");
+    Talking& scene = h.runtime.scene<Talking>();
+    scene.caption = std::string(40, 'W') + " the end of a very long speaker name";
+    scene.Testo.caption = "\"Quoted\" words, accents \xc3\xa8 \xc3\xa0 \xc3\xae \xc3\xa7 \xc3\xbb \xc3\xa9, and a line far longer "
+                          "than the label is wide, which must wrap at word boundaries.";
+    QImage image(int(scene.width() / 15), int(scene.height() / 15), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paintSceneWindow(painter, scene);
+    painter.end();
+
+    // The label's text: client origin (3, 23) px, label from x 80 to 280 px, y 16 to 109 px.
+    const auto [first, last] = litColumns(image, 23 + 16, 23 + 109, 128);
+    EXPECT_GE(first, 3 + 80);
+    EXPECT_LE(last, 3 + 280);
+    EXPECT_GT(last, 3 + 200) << "the text should fill most of the label's width";
+    // Several lines of text below the first one: it wrapped instead of running off.
+    const auto [firstBelow, lastBelow] = litColumns(image, 23 + 16 + 30, 23 + 109, 128);
+    EXPECT_LE(firstBelow, lastBelow);
+    // The title ends with an ellipsis inside the bar, never beyond it.
+    const auto [titleFirst, titleLast] = litColumns(image, 5, 20, 200);
+    EXPECT_LT(titleLast, image.width() - 3 - 2);
+    EXPECT_GT(titleLast, image.width() / 2);
+}
+
+} // namespace
