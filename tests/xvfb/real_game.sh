@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real game in a real X server: the splash is mapped centred, the picker follows, Enter puts up
 # the backdrop over the whole screen with the dialogue box above its bottom edge, and a real click
-# on the jeep walks Tobi to it and hands over to the road.
+# on the jeep walks Tobi to it and hands over to the road. A replay's snapshot of the same moment
+# matches the real screen.
 set -euo pipefail
 game=$1
-out=${2:-/tmp}
+replay=$2
+out=$3
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tobi-runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
@@ -54,6 +56,10 @@ box=$(geometry_of "Tobi Lanzetti" 5) || fail "no dialogue box"
 # Centred, 16 pixels above the bottom edge: (1024 - 472) / 2 = 276, 768 - 139 - 16 = 613.
 [ "$box" = "472x139+276+613" ] || fail "dialogue box at $box"
 import -window root "$out/xvfb-house-dialog.png"
+printf 'at 3050 key 13\nat 3200 snap %s\nend 3300\n' "$out/replay-house-dialog.png" | "$replay" - >/dev/null 2>&1 \
+  || fail "the replay could not take its snapshot"
+differing=$(compare -metric AE "$out/xvfb-house-dialog.png" "$out/replay-house-dialog.png" /dev/null 2>&1 || true)
+[ "${differing%%.*}" -le 100 ] 2>/dev/null || fail "the replay's snapshot differs from the screen in $differing pixels"
 xdotool key Return
 
 house=$(geometry_of "Maison" 5) || fail "no house"
