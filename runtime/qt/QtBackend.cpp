@@ -112,7 +112,17 @@ void QtBackend::sceneHidden(Scene& scene)
         found->second->hide();
 }
 
-void QtBackend::sceneUnloaded(Scene& scene) { m_windows.erase(&scene); }
+void QtBackend::sceneUnloaded(Scene& scene)
+{
+    m_windows.erase(&scene);
+    // The keyboard goes back to the window that now has input (the scene behind a closed box).
+    if (Scene* top = m_runtime->inputWindow()) {
+        if (SceneWindow* window = windowOf(*top)) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+}
 
 void QtBackend::refresh()
 {

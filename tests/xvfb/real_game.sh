@@ -2,7 +2,7 @@
 # The real game in a real X server: the splash is mapped centred, the picker follows, Enter puts up
 # the backdrop over the whole screen with the dialogue box above its bottom edge, and a real click
 # on the jeep walks Tobi to it and hands over to the road. A replay's snapshot of the same moment
-# matches the real screen.
+# matches the real screen, and Esc then Yes ends the game.
 set -euo pipefail
 game=$1
 replay=$2
@@ -71,4 +71,13 @@ road=$(geometry_of "Chemin" 10) || fail "no road after clicking the jeep"
 sleep 0.3
 import -window root "$out/xvfb-road.png"
 kill -0 "$game_pid" || fail "the game ended"
+
+# Esc asks before quitting; Enter takes the default answer, Yes, and the game ends at once.
+xdotool key Escape
+geometry_of "Are you Sure?" 5 >/dev/null || fail "Esc did not ask"
+xdotool key Return
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
+wait "$game_pid" || fail "the game ended with status $?"
+game_pid=
 echo "PASS"
