@@ -2,6 +2,7 @@
 // captions, faces and answers, and one box at a time.
 #include "Harness.h"
 
+#include "lang/Lingua.h"
 #include "lang/Lingue.h"
 #include "lang/MyMsgBox.h"
 #include "runtime/Scene.h"
@@ -86,6 +87,18 @@ TEST(Catalogue, AnUnknownLanguageKeepsThePreviousTextButStillSetsStoppedByPolice
     EXPECT_EQ(lingue.StoppedByPolice, 0);
     lingue.SetPoliceTitle();
     EXPECT_EQ(lingue.PoliceTitle, "");
+}
+
+TEST(Picker, ConfirmingAnythingButTheFourNamesWarnsAndStaysOpen)
+{
+    Harness h("answer ok\nat 100 press Ok\nat 200 dump Lingua\nend 300\n");
+    h.run([&] {
+        h.runtime.scene<Lingua>().show();
+        h.runtime.module<Lingue>().SelectedLanguage = "Deutsch";
+    });
+    EXPECT_NE(h.text().find("100 msgbox flags=16 title=\"\" prompt=\"Select Language!\" -> 1\n"), std::string::npos) << h.text();
+    EXPECT_NE(h.text().find("200 dump Lingua loaded=1 visible=1"), std::string::npos);
+    EXPECT_EQ(h.text().find("Inizio"), std::string::npos);
 }
 
 // A scene that speaks the lines a test gives it, one after another, from a one-shot tick.
