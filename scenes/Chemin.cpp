@@ -3,7 +3,6 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
-#include "shell/QuitConfirmation.h"
 #include "sound/Suoni.h"
 
 #include <cmath>
@@ -13,15 +12,8 @@ namespace {
 constexpr float kQuestionLeft = 3360;
 } // namespace
 
-Chemin::Chemin(Runtime& runtime)
-    : Scene(runtime, kName), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>())
+Chemin::Chemin(Runtime& runtime) : PlayScene(runtime, kName, 8730, 4380, "road")
 {
-    clientWidth = 8730;
-    clientHeight = 4380;
-    border = Border::FixedSingle;
-    startPosition = StartPosition::CenterScreen;
-    picture = "road";
-    icon = "icon";
     Tobi.toolTipText = "Tojeep";
     walker.stepX = [this] { return float(StepSize); };
     walker.stepY = [this] { return float(StepSize); };
@@ -43,9 +35,8 @@ void Chemin::load()
     StepSize = 200;
 }
 
-void Chemin::keyDown(int keyCode, int shift)
+void Chemin::sceneKeyDown(int keyCode, int shift)
 {
-    ConfirmQuitOnEsc(runtime(), keyCode, QuitAnswer);
     if (Walker::isLimitKey(keyCode, shift)) {
         TopLimit = 0;
         CornerLeft = 0;
@@ -69,42 +60,49 @@ bool Chemin::AskRoadQuestionIfDue()
     StepSize = 180;
     QuestionAsked = true;
     Tmrleft2.setEnabled(true);
-    m_lingue.MsgGoToStadium();
-    m_lingue.ShowDialog(m_lingue.CurrentMessage, "Tobi Lanzetti", "VbYesNo", true);
-    if (m_lingue.DialogAnswer == "Si") {
+    lingue().MsgGoToStadium();
+    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbYesNo", true);
+    if (lingue().DialogAnswer == "Si") {
         AnimationSta.setEnabled(true);
         return true;
     }
-    m_lingue.MsgNotCalledUp();
-    m_lingue.ShowDialog(m_lingue.CurrentMessage, "Tobi Lanzetti", "VbOk", true);
-    m_lingue.MsgAreYouSure();
-    m_lingue.ShowDialog(m_lingue.CurrentMessage, "Tobi Lanzetti", "VbYesNo", true);
-    if (m_lingue.DialogAnswer == "No")
+    lingue().MsgNotCalledUp();
+    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbOk", true);
+    lingue().MsgAreYouSure();
+    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbYesNo", true);
+    if (lingue().DialogAnswer == "No")
         AnimationSta.setEnabled(true);
     else
         AnimationPol.setEnabled(true);
     return true;
 }
 
+// A scripted leg that goes only down or up and left, as a click at (aimX, aimY) would, but
+// stopping at goalX; it returns when the jeep has stopped, wherever clicks took it meanwhile.
+void Chemin::driveLeftTo(float aimX, float aimY, float goalX)
+{
+    walker.setTargets(goalX, aimY - std::floor(Tobi.height / 2));
+    if (aimY > Tobi.top)
+        walker.walk(Walker::Down);
+    if (aimY < Tobi.top)
+        walker.walk(Walker::Up);
+    if (Tobi.left > aimX)
+        walker.walk(Walker::Left);
+    walker.WaitWalkEnd();
+}
+
 // Up the wrong road, the siren, the police line, and back onto the road.
 void Chemin::AnimationPol_Timer()
 {
     AnimationPol.setEnabled(false);
-    m_suoni.PlayCar();
+    suoni().PlayCar();
 
-    walker.setTargets(-1015, 1680 - std::floor(Tobi.height / 2));
-    if (1680 > Tobi.top)
-        walker.walk(Walker::Down);
-    if (1680 < Tobi.top)
-        walker.walk(Walker::Up);
-    if (Tobi.left > -1015)
-        walker.walk(Walker::Left);
-    walker.WaitWalkEnd();
+    driveLeftTo(-1015, 1680, -1015);
 
-    m_suoni.PlayPoliceWait();
-    m_lingue.MsgPoliceStop();
-    m_lingue.SetPoliceTitle();
-    m_lingue.ShowDialog(m_lingue.CurrentMessage, m_lingue.PoliceTitle, "VbOk", false);
+    suoni().PlayPoliceWait();
+    lingue().MsgPoliceStop();
+    lingue().SetPoliceTitle();
+    lingue().ShowDialog(lingue().CurrentMessage, lingue().PoliceTitle, "VbOk", false);
     StepSize = 200;
 
     walker.setTargets(3240 - std::floor(Tobi.width / 2), 2440 - std::floor(Tobi.height / 2));
@@ -126,16 +124,9 @@ void Chemin::AnimationSta_Timer()
 {
     AnimationSta.setEnabled(false);
     StepSize = 350;
-    walker.setTargets(-915 - std::floor(Tobi.width / 2), 3720 - std::floor(Tobi.height / 2));
-    if (3720 > Tobi.top)
-        walker.walk(Walker::Down);
-    if (3720 < Tobi.top)
-        walker.walk(Walker::Up);
-    if (Tobi.left > -915)
-        walker.walk(Walker::Left);
-    walker.WaitWalkEnd();
+    driveLeftTo(-915, 3720, -915 - std::floor(Tobi.width / 2));
 
-    m_suoni.SetMusicEnabled(false);
+    suoni().SetMusicEnabled(false);
     unload();
-    m_lingue.GoToStadio();
+    lingue().GoToStadio();
 }

@@ -2,13 +2,10 @@
 // to the stadium, and his answers send him there directly or by way of a police stop.
 #pragma once
 
-#include "runtime/Scene.h"
 #include "scenes/Walker.h"
+#include "shell/PlayScene.h"
 
-class Lingue;
-class Suoni;
-
-class Chemin final : public Scene {
+class Chemin final : public PlayScene {
 public:
     static constexpr const char* kName = "Chemin";
     explicit Chemin(Runtime& runtime);
@@ -30,18 +27,15 @@ public:
     int CornerLeft = 5280;
     int CornerTop = 1920;
     bool QuestionAsked = false;
-    int QuitAnswer = 0;
 
     void load() override;
-    void keyDown(int keyCode, int shift) override;
     void mouseUp(int button, int shift, float x, float y) override;
 
 private:
+    void sceneKeyDown(int keyCode, int shift) override;
     bool inTheUpperRightCorner() const;
     bool AskRoadQuestionIfDue();
+    void driveLeftTo(float aimX, float aimY, float goalX);
     void AnimationPol_Timer();
     void AnimationSta_Timer();
-
-    Lingue& m_lingue;
-    Suoni& m_suoni;
 };

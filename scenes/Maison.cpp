@@ -3,7 +3,6 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
-#include "shell/QuitConfirmation.h"
 #include "sound/Suoni.h"
 
 namespace {
@@ -13,15 +12,8 @@ constexpr float kBoardingY = 3840;
 constexpr float kDepartureStep = 250;
 } // namespace
 
-Maison::Maison(Runtime& runtime)
-    : Scene(runtime, kName), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>())
+Maison::Maison(Runtime& runtime) : PlayScene(runtime, kName, 5865, 4665, "house")
 {
-    clientWidth = 5865;
-    clientHeight = 4665;
-    border = Border::FixedSingle;
-    startPosition = StartPosition::CenterScreen;
-    picture = "house";
-    icon = "icon";
     Tobi.toolTipText = "Tobias Lanzetti";
     Tojeep.toolTipText = "ToJeep";
     Tojeep.mouseIcon = "hand_cursor";
@@ -29,7 +21,7 @@ Maison::Maison(Runtime& runtime)
     Timer1.onTick = [this] { Timer1_Timer(); };
     TmrParte.onTick = [this] { TmrParte_Timer(); };
     walker.atLimit[Walker::Up] = [this] { return Tobi.top <= TopLimit; };
-    walker.useWalkCycle(Position, I2, I1, [this] { m_suoni.PlayStep(); });
+    walker.useWalkCycle(Position, I2, I1, [this] { suoni().PlayStep(); });
 }
 
 void Maison::load()
@@ -41,13 +33,12 @@ void Maison::load()
 void Maison::Timer1_Timer()
 {
     Timer1.setEnabled(false);
-    m_lingue.MsgMustTrain();
-    m_lingue.ShowDialog(m_lingue.CurrentMessage, "Tobi Lanzetti", "VbOK", true);
+    lingue().MsgMustTrain();
+    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbOK", true);
 }
 
-void Maison::keyDown(int keyCode, int shift)
+void Maison::sceneKeyDown(int keyCode, int shift)
 {
-    ConfirmQuitOnEsc(runtime(), keyCode, QuitAnswer);
     if (Walker::isLimitKey(keyCode, shift))
         TopLimit = 0;
 }
@@ -82,7 +73,7 @@ bool Maison::TobiIsAtRestInTheJeep() const
 
 void Maison::BoardJeep()
 {
-    m_suoni.PlayCar();
+    suoni().PlayCar();
     Tobi.visible = false;
     TmrParte.setEnabled(true);
 }
@@ -92,6 +83,6 @@ void Maison::TmrParte_Timer()
     Tojeep.left -= kDepartureStep;
     if (Tojeep.left + Tojeep.width <= 0) {
         unload();
-        m_lingue.GoToChemin();
+        lingue().GoToChemin();
     }
 }

@@ -2,13 +2,10 @@
 // player's clicks, gets in, and the jeep drives off to the road.
 #pragma once
 
-#include "runtime/Scene.h"
 #include "scenes/Walker.h"
+#include "shell/PlayScene.h"
 
-class Lingue;
-class Suoni;
-
-class Maison final : public Scene {
+class Maison final : public PlayScene {
 public:
     static constexpr const char* kName = "Maison";
     explicit Maison(Runtime& runtime);
@@ -29,19 +26,15 @@ public:
 
     Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
     float TopLimit = 3150;
-    int QuitAnswer = 0;
 
     void load() override;
-    void keyDown(int keyCode, int shift) override;
     void mouseUp(int button, int shift, float x, float y) override;
 
 private:
+    void sceneKeyDown(int keyCode, int shift) override;
     void Timer1_Timer();
     void Tojeep_MouseUp();
     bool TobiIsAtRestInTheJeep() const;
     void BoardJeep();
     void TmrParte_Timer();
-
-    Lingue& m_lingue;
-    Suoni& m_suoni;
 };

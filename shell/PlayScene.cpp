@@ -1,0 +1,25 @@
+// The common ground of the play scenes.
+#include "shell/PlayScene.h"
+
+#include "lang/Lingue.h"
+#include "runtime/Runtime.h"
+#include "shell/QuitConfirmation.h"
+#include "sound/Suoni.h"
+
+PlayScene::PlayScene(Runtime& runtime, const char* name, float clientWidthTwips, float clientHeightTwips,
+                     std::string background)
+    : Scene(runtime, name), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>())
+{
+    clientWidth = clientWidthTwips;
+    clientHeight = clientHeightTwips;
+    border = Border::FixedSingle;
+    startPosition = StartPosition::CenterScreen;
+    picture = std::move(background);
+    icon = "icon";
+}
+
+void PlayScene::keyDown(int keyCode, int shift)
+{
+    ConfirmQuitOnEsc(runtime(), keyCode, QuitAnswer);
+    sceneKeyDown(keyCode, shift);
+}

@@ -1,0 +1,28 @@
+// What every play scene shares: the window style of the story's scenes, the quit confirmation
+// on Esc before the scene's own keys, and the game's two modules.
+#pragma once
+
+#include "runtime/Scene.h"
+
+class Lingue;
+class Suoni;
+
+class PlayScene : public Scene {
+public:
+    PlayScene(Runtime& runtime, const char* name, float clientWidthTwips, float clientHeightTwips, std::string background);
+
+    // Esc asks whether to quit; then, unless the player said Yes, the scene's own keys.
+    void keyDown(int keyCode, int shift) final;
+
+    int QuitAnswer = 0;
+
+protected:
+    virtual void sceneKeyDown(int /*keyCode*/, int /*shift*/) {}
+
+    Lingue& lingue() const { return m_lingue; }
+    Suoni& suoni() const { return m_suoni; }
+
+private:
+    Lingue& m_lingue;
+    Suoni& m_suoni;
+};
