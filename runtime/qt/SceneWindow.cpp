@@ -194,10 +194,11 @@ void SceneWindow::mouseReleaseEvent(QMouseEvent* event)
 void SceneWindow::openChoices(const ChoiceList& list)
 {
     QMenu menu(this);
+    menu.setFont(toQFont(list.font));
     for (const std::string& item : list.items) {
         QAction* action = menu.addAction(QString::fromStdString(item));
-        action->setCheckable(true);
-        action->setChecked(item == list.text);
+        if (item == list.text)
+            menu.setActiveAction(action);
     }
     const float frame = m_scene.frameThickness() / kTwipsPerPixel;
     const float title = m_scene.titleHeight() / kTwipsPerPixel;
