@@ -7,12 +7,10 @@
 
 #include <QApplication>
 
-#include <future>
-
 int main(int argc, char** argv)
 {
     // The audio device opens while Qt connects to the display: the splash comes up sooner.
-    auto audio = std::async(std::launch::async, [] { return std::make_unique<SdlAudio>(); });
+    auto audio = SdlAudio::openInBackground();
     // Whole scale factors only: fractional ones blur the pixel art.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);

@@ -159,6 +159,25 @@ SdlAudio::~SdlAudio()
     SDL_Quit(); // also drops the hints set above
 }
 
+std::future<std::unique_ptr<SdlAudio>> SdlAudio::openInBackground()
+{
+    using Promise = std::promise<std::unique_ptr<SdlAudio>>;
+    auto promise = std::make_unique<Promise>();
+    auto future = promise->get_future();
+    const auto open = [](void* data) -> int {
+        std::unique_ptr<Promise> result(static_cast<Promise*>(data));
+        result->set_value(std::make_unique<SdlAudio>());
+        return 0;
+    };
+    if (SDL_Thread* thread = SDL_CreateThread(open, "audio-open", promise.get())) {
+        promise.release();  // the thread owns it now
+        SDL_DetachThread(thread);
+    } else {
+        promise->set_value(std::make_unique<SdlAudio>());
+    }
+    return future;
+}
+
 bool SdlAudio::isOpen() const
 {
     return m_impl->open;

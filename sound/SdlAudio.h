@@ -4,6 +4,7 @@
 
 #include "sound/Audio.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     void setMusic(const std::string& path) override;
     void setMusicEnabled(bool on) override;
     double effectLengthMs(const std::string& path) override;
+
+    // Opens the device on a worker thread of SDL's own (which cleans up after itself), so the
+    // caller can go on with its start-up meanwhile.
+    static std::future<std::unique_ptr<SdlAudio>> openInBackground();
 
     // False when no device, not even the dummy one, could be opened.
     bool isOpen() const;

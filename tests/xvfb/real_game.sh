@@ -56,7 +56,7 @@ box=$(geometry_of "Tobi Lanzetti" 5) || fail "no dialogue box"
 # Centred, 16 pixels above the bottom edge: (1024 - 472) / 2 = 276, 768 - 139 - 16 = 613.
 [ "$box" = "472x139+276+613" ] || fail "dialogue box at $box"
 import -window root "$out/xvfb-house-dialog.png"
-printf 'at 3050 key 13\nat 3200 snap %s\nend 3300\n' "$out/replay-house-dialog.png" | "$replay" - >/dev/null 2>&1 \
+printf 'at 3050 key 13\nat 3200 snap %s\nend 3300\n' "$out/replay-house-dialog.png" | env -u DISPLAY "$replay" - >/dev/null 2>&1 \
   || fail "the replay could not take its snapshot"
 differing=$(compare -metric AE "$out/xvfb-house-dialog.png" "$out/replay-house-dialog.png" /dev/null 2>&1 || true)
 [ "${differing%%.*}" -le 100 ] 2>/dev/null || fail "the replay's snapshot differs from the screen in $differing pixels"
