@@ -55,10 +55,15 @@ backdrop=$(geometry_of "Inizio" 5) || fail "no backdrop"
 box=$(geometry_of "Tobi Lanzetti" 5) || fail "no dialogue box"
 # Centred, 16 pixels above the bottom edge: (1024 - 472) / 2 = 276, 768 - 139 - 16 = 613.
 [ "$box" = "472x139+276+613" ] || fail "dialogue box at $box"
-import -window root "$out/xvfb-house-dialog.png"
 printf 'at 3050 key 13\nat 3200 snap %s\nend 3300\n' "$out/replay-house-dialog.png" | env -u DISPLAY "$replay" - >/dev/null 2>&1 \
   || fail "the replay could not take its snapshot"
-differing=$(compare -metric AE "$out/xvfb-house-dialog.png" "$out/replay-house-dialog.png" /dev/null 2>&1 || true)
+# The windows may still be painting their first frame: look again for a moment before failing.
+for _ in $(seq 20); do
+  import -window root "$out/xvfb-house-dialog.png"
+  differing=$(compare -metric AE "$out/xvfb-house-dialog.png" "$out/replay-house-dialog.png" /dev/null 2>&1 || true)
+  [ "${differing%%.*}" -le 100 ] 2>/dev/null && break
+  sleep 0.1
+done
 [ "${differing%%.*}" -le 100 ] 2>/dev/null || fail "the replay's snapshot differs from the screen in $differing pixels"
 xdotool key Return
 
