@@ -312,8 +312,6 @@ void Runtime::timerDestroyed(Timer& timer)
 
 void Runtime::closeAll()
 {
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
-        m_backend.sceneHidden(**it);
     m_shown.clear();
     m_modal.clear();
     for (auto& s : m_scenes) {

@@ -69,7 +69,6 @@ public:
 
     // Window bookkeeping: the backend mirrors the scene model on screen.
     virtual void sceneShown(Scene&, bool /*modal*/) {}
-    virtual void sceneHidden(Scene&) {}
     virtual void sceneUnloaded(Scene&) {}
     virtual void refresh() {}  // the model may have changed: repaint what is visible
 
@@ -134,7 +133,6 @@ public:
     std::string programPath(const std::string& backslashName);
     Audio& audio() { return m_backend.audio(); }
     double nowMs() { return m_backend.nowMs(); }
-    Backend& backend() { return m_backend; }
     void trace(const std::string& line) { m_backend.trace(line); }
 
     // Input, queued by the backend and delivered by the dispatcher in order. Input goes to the
@@ -156,6 +154,7 @@ public:
     void timerCreated(Timer& timer);
     void timerDestroyed(Timer& timer);
 
+private:
     // Runs a handler of `scene`, keeping the scene alive until it returns.
     template <class F> void callHandler(Scene& scene, F&& handler)
     {
@@ -163,7 +162,6 @@ public:
         handler();
     }
 
-private:
     void adopt(std::shared_ptr<Scene> scene);
     void place(Scene& scene);
     void makeVisible(Scene& scene);
@@ -174,6 +172,7 @@ private:
     void tick(Timer& timer);
     double nextTimerDue() const;
     void closeAll();
+    Scene* acceptingInput(const InputSource& source) const;
 
     Backend& m_backend;
     std::map<std::type_index, std::shared_ptr<void>> m_modules;
@@ -184,7 +183,6 @@ private:
     std::deque<std::function<void()>> m_queue;
     std::vector<std::pair<std::string, std::function<std::string()>>> m_dumps;
     bool m_ending = false;
-    Scene* acceptingInput(const InputSource& source) const;
 };
 
 // Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.

@@ -106,12 +106,6 @@ void QtBackend::sceneShown(Scene& scene, bool)
     }
 }
 
-void QtBackend::sceneHidden(Scene& scene)
-{
-    if (auto found = m_windows.find(&scene); found != m_windows.end())
-        found->second->hide();
-}
-
 void QtBackend::sceneUnloaded(Scene& scene)
 {
     m_windows.erase(&scene);

@@ -33,7 +33,6 @@ public:
     Audio& audio() override { return *m_audio; }
 
     void sceneShown(Scene& scene, bool modal) override;
-    void sceneHidden(Scene& scene) override;
     void sceneUnloaded(Scene& scene) override;
     void refresh() override;
 
