@@ -18,6 +18,8 @@ namespace {
 
 // A game pump sleeps at most this long when nothing is pending, so wait loops never spin.
 constexpr double kPumpNapMs = 50;
+// A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
+constexpr double kLongestNapMs = 3'600'000;
 
 QRect screenGeometry()
 {
@@ -46,7 +48,7 @@ void QtBackend::waitForEvents(double deadlineMs)
         if (now >= deadlineMs)
             return;
         if (deadlineMs != kNever)
-            m_wake.start(int(std::ceil(deadlineMs - now)));
+            m_wake.start(int(std::ceil(std::min(deadlineMs - now, kLongestNapMs))));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         m_wake.stop();
     }
