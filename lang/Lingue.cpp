@@ -69,13 +69,20 @@ void Lingue::LoadMessages()
                                     "Me he equivocado, debo hacer el entrenamiento de nuevo!"};
 }
 
+std::optional<int> Lingue::selectedLanguageIndex() const
+{
+    const auto& names = languageNames();
+    const auto found = std::find(names.begin(), names.end(), SelectedLanguage);
+    if (found == names.end())
+        return std::nullopt;
+    return int(found - names.begin());
+}
+
 // An unknown language leaves CurrentMessage as it was.
 void Lingue::lookUp(Message message)
 {
-    const auto& names = languageNames();
-    for (int language = 0; language < kLanguages; ++language)
-        if (SelectedLanguage == names[language])
-            CurrentMessage = MessageCatalogue[message][language];
+    if (const auto language = selectedLanguageIndex())
+        CurrentMessage = MessageCatalogue[message][*language];
 }
 
 void Lingue::MsgMustTrain()
@@ -99,10 +106,8 @@ void Lingue::MsgSlalomLost() { lookUp(SlalomLost); }
 
 void Lingue::SetPoliceTitle()
 {
-    const auto& names = languageNames();
-    for (int language = 0; language < kLanguages; ++language)
-        if (SelectedLanguage == names[language])
-            PoliceTitle = kPoliceTitles[language];
+    if (const auto language = selectedLanguageIndex())
+        PoliceTitle = kPoliceTitles[*language];
 }
 
 void Lingue::ShowDialog(const std::string& text, const std::string& title, const std::string& buttons, bool showFace)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 class Runtime;
@@ -65,6 +66,7 @@ private:
     enum Message { MustTrain, CoachWaiting, WrongRoad, SlalomRules, GoToStadium, NotCalledUp, AreYouSure,
                    PoliceStop, CoachGreeting, SlalomLost };
     void lookUp(Message message);
+    std::optional<int> selectedLanguageIndex() const;
     std::string dumpFields() const;
 
     Runtime& m_runtime;

@@ -135,13 +135,18 @@ void SceneWindow::keyReleaseEvent(QKeyEvent* event)
     });
 }
 
+QPointF SceneWindow::clientOrigin() const
+{
+    // A maximised window shows no frame: its client area starts at its corner.
+    if (m_scene.windowState == WindowState::Maximized)
+        return {0, 0};
+    const float frame = m_scene.frameThickness() / kTwipsPerPixel;
+    return {frame, frame + m_scene.titleHeight() / kTwipsPerPixel};
+}
+
 QPointF SceneWindow::clientTwips(const QPointF& windowPos) const
 {
-    if (m_scene.windowState == WindowState::Maximized)
-        return windowPos * kTwipsPerPixel;
-    const float frame = m_scene.frameThickness() / kTwipsPerPixel;
-    const float title = m_scene.titleHeight() / kTwipsPerPixel;
-    return QPointF(windowPos.x() - frame, windowPos.y() - frame - title) * kTwipsPerPixel;
+    return (windowPos - clientOrigin()) * kTwipsPerPixel;
 }
 
 void SceneWindow::mousePressEvent(QMouseEvent* event)
@@ -200,12 +205,10 @@ void SceneWindow::openChoices(const ChoiceList& list)
         if (item == list.text)
             menu.setActiveAction(action);
     }
-    const float frame = m_scene.frameThickness() / kTwipsPerPixel;
-    const float title = m_scene.titleHeight() / kTwipsPerPixel;
-    const QPoint below(int(frame + list.left / kTwipsPerPixel), int(frame + title + (list.top + list.height) / kTwipsPerPixel));
+    const QPointF below = clientOrigin() + QPointF(list.left, list.top + list.height) / kTwipsPerPixel;
     menu.setMinimumWidth(int(list.width / kTwipsPerPixel));
     // The menu only reports the choice; the runtime's dispatcher runs the list's handler.
-    if (QAction* chosen = menu.exec(mapToGlobal(below))) {
+    if (QAction* chosen = menu.exec(mapToGlobal(below.toPoint()))) {
         m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), text = chosen->text().toStdString()] {
             runtime.deliverChoose(source, text);
         });

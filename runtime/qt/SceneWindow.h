@@ -29,6 +29,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QPointF clientOrigin() const;  // where the client area starts in the window, in pixels
     QPointF clientTwips(const QPointF& windowPos) const;
     void updateCursor(const QPointF& windowPos);
     void openChoices(const ChoiceList& list);
