@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+namespace rt {
 class Runtime;
+}
 
 class Lingue {
 public:
-    explicit Lingue(Runtime& runtime);
+    explicit Lingue(rt::Runtime& runtime);
 
     // The shared globals; Booleans hold True as -1.
     std::string SelectedLanguage;
@@ -69,5 +71,5 @@ private:
     std::optional<int> selectedLanguageIndex() const;
     std::string dumpFields() const;
 
-    Runtime& m_runtime;
+    rt::Runtime& m_runtime;
 };

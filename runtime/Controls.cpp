@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace rt {
+
 namespace {
 
 std::string field(const char* name, double value) { return std::string(" ") + name + "=" + formatNumber(value); }
@@ -158,3 +160,5 @@ void Timer::setEnabled(bool on)
 }
 
 std::string Timer::dumpFields() const { return field("enabled", m_enabled) + field("interval", interval); }
+
+} // namespace rt

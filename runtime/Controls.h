@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace rt {
+
 class Scene;
 
 enum class ControlKind { Sprite, Label, Button, ChoiceList, TextBox, PictureBox, Line, Shape, Timer };
@@ -220,3 +222,5 @@ private:
     double m_dueMs = 0;           // when the next tick is due, on the runtime's clock
     unsigned m_starts = 0;        // counts starts, so a tick can tell that it was restarted
 };
+
+} // namespace rt

@@ -5,9 +5,13 @@
 #include <optional>
 #include <string>
 
+namespace rt {
+
 struct PixelSize {
     int width = 0;
     int height = 0;
 };
 
 std::optional<PixelSize> pictureSize(const std::string& name);
+
+} // namespace rt

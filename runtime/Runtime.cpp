@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 
+namespace rt {
+
 namespace {
 
 // Pops a modal show off the stack however its wait ends. A modal scene still shown when a
@@ -486,3 +488,5 @@ std::string quoted(const std::string& text)
     }
     return out + "\"";
 }
+
+} // namespace rt

@@ -23,6 +23,8 @@
 
 class Audio;
 
+namespace rt {
+
 // Where an input event came from: a particular window, or (headless scripts) whichever window
 // has input when the event is delivered.
 struct InputSource {
@@ -189,3 +191,5 @@ private:
 std::string formatNumber(double value);
 // A text in double quotes with \" and \\ escaped.
 std::string quoted(const std::string& text);
+
+} // namespace rt

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace rt {
+
 Scene::Scene(Runtime& runtime, std::string name) : m_runtime(runtime), m_name(std::move(name)) {}
 
 Scene::~Scene() = default;
@@ -90,3 +92,5 @@ Control* Scene::controlAt(float x, float y) const
     }
     return best;
 }
+
+} // namespace rt

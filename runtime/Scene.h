@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace rt {
+
 class Runtime;
 
 enum class Border { None, FixedSingle, FixedWithTitle, SizableWithTitle };
@@ -89,3 +91,5 @@ private:
     bool m_visible = false;
     bool m_loaded = false;
 };
+
+} // namespace rt

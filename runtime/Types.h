@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace rt {
+
 // Positions and sizes are twips: 1440 to the inch, 15 to a screen pixel.
 constexpr float kTwipsPerPixel = 15.0f;
 
@@ -58,3 +60,9 @@ struct Rect {
         return x >= left && x < left + width && y >= top && y < top + height;
     }
 };
+
+} // namespace rt
+
+// The game's code speaks the runtime's vocabulary unqualified. A scene whose own member takes a
+// runtime type's name (a label called Timer) names that type as rt::Timer inside its class.
+using namespace rt;

@@ -8,7 +8,6 @@
 #include <array>
 #include <functional>
 
-class Scene;
 
 class Walker {
 public:

@@ -2,7 +2,9 @@
 // in its key-down handler and then goes on with its own keys.
 #pragma once
 
+namespace rt {
 class Runtime;
+}
 
 // On Esc, asks and stores the answer in the scene's QuitAnswer; a Yes ends the program at once.
-void ConfirmQuitOnEsc(Runtime& runtime, int keyCode, int& QuitAnswer);
+void ConfirmQuitOnEsc(rt::Runtime& runtime, int keyCode, int& QuitAnswer);

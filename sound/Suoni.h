@@ -4,11 +4,13 @@
 
 #include <string>
 
+namespace rt {
 class Runtime;
+}
 
 class Suoni {
 public:
-    explicit Suoni(Runtime& runtime) : m_runtime(runtime) {}
+    explicit Suoni(rt::Runtime& runtime) : m_runtime(runtime) {}
 
     void PlaySplat();
     void PlayStep();
@@ -31,5 +33,5 @@ public:
 private:
     void play(const char* name, bool wait);
 
-    Runtime& m_runtime;
+    rt::Runtime& m_runtime;
 };

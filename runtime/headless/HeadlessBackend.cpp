@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rt {
+
 namespace {
 
 // Without an `end` line a run stops at quit, or here.
@@ -158,3 +160,5 @@ void HeadlessBackend::TracingAudio::playEffect(const std::string& path, bool wai
 void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace("music " + baseName(path)); }
 
 void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(on ? "music on" : "music off"); }
+
+} // namespace rt

@@ -10,6 +10,8 @@
 #include <ostream>
 #include <random>
 
+namespace rt {
+
 class HeadlessBackend final : public Backend {
 public:
     // Sound lengths come from `lengths` (which never plays anything here); the trace goes to `out`.
@@ -64,3 +66,5 @@ private:
     std::mt19937 m_random;
     bool m_failed = false;
 };
+
+} // namespace rt

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace rt {
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -201,3 +203,5 @@ Script parseScript(std::istream& in)
     }
     return script;
 }
+
+} // namespace rt

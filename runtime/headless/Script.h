@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace rt {
+
 struct ScriptEvent {
     enum class Kind { Key, Down, Up, Click, Press, Choose, Dump, Snap };
     double at = 0;
@@ -30,3 +32,5 @@ struct Script {
 
 // Reads a script; bad lines are reported in errors and skipped, the rest still runs.
 Script parseScript(std::istream& in);
+
+} // namespace rt

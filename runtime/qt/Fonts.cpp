@@ -3,6 +3,8 @@
 
 #include <QFont>
 
+namespace rt {
+
 void installFontSubstitutions()
 {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
@@ -13,3 +15,5 @@ void installFontSubstitutions()
     QFont::insertSubstitution(QStringLiteral("Arial Black"), QStringLiteral("Lato Black"));
     QFont::insertSubstitution(QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"));
 }
+
+} // namespace rt

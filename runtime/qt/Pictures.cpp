@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace rt {
+
 namespace {
 
 QString resourcePath(const std::string& name) { return QStringLiteral(":/pictures/%1.png").arg(QString::fromStdString(name)); }
@@ -60,3 +62,5 @@ std::optional<QCursor> pictureCursor(const std::string& name)
     }
     return QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
+
+} // namespace rt

@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 
+namespace rt {
+
 // The picture named NAME (resource :/pictures/NAME.png); a null image when there is none.
 const QImage& pictureImage(const std::string& name);
 
 // A cursor made from a picture whose hot spot is stored with it; none when the picture is missing.
 std::optional<QCursor> pictureCursor(const std::string& name);
+
+} // namespace rt

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace rt {
+
 namespace {
 
 // A game pump sleeps at most this long when nothing is pending, so wait loops never spin.
@@ -135,3 +137,5 @@ SceneWindow* QtBackend::windowOf(const Scene& scene) const
     auto found = m_windows.find(&scene);
     return found == m_windows.end() ? nullptr : found->second.get();
 }
+
+} // namespace rt

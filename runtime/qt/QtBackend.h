@@ -12,6 +12,8 @@
 #include <memory>
 #include <random>
 
+namespace rt {
+
 class SceneWindow;
 
 class QtBackend final : public Backend {
@@ -47,3 +49,5 @@ private:
     std::mt19937 m_random;
     std::map<const Scene*, std::unique_ptr<SceneWindow>> m_windows;
 };
+
+} // namespace rt

@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 
+namespace rt {
+
 namespace {
 
 constexpr float px(float twips) { return twips / kTwipsPerPixel; }
@@ -280,3 +282,5 @@ QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx)
     }
     return screen;
 }
+
+} // namespace rt

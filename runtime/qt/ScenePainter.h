@@ -9,6 +9,9 @@
 #include <QImage>
 
 class QPainter;
+
+namespace rt {
+
 class Runtime;
 class Scene;
 
@@ -20,3 +23,5 @@ void paintSceneWindow(QPainter& painter, const Scene& scene);
 
 // The screen as the player sees it: every visible window at its place over a black desktop.
 QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx);
+
+} // namespace rt

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace rt {
+
 namespace {
 
 int pixels(float twips) { return int(std::lround(twips / kTwipsPerPixel)); }
@@ -250,3 +252,5 @@ bool SceneWindow::event(QEvent* event)
     }
     return QWidget::event(event);
 }
+
+} // namespace rt

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace rt {
+
 class ChoiceList;
 class Runtime;
 class Scene;
@@ -44,3 +46,5 @@ private:
 int virtualKeyCode(int qtKey);
 // Shift state bits (1 Shift, 2 Ctrl, 4 Alt) from Qt's modifiers.
 int shiftState(Qt::KeyboardModifiers modifiers);
+
+} // namespace rt

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 Script parse(const std::string& text)
