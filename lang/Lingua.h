@@ -11,6 +11,8 @@ public:
     explicit Lingua(Runtime& runtime);
 
     void load() override;
+    // Closing the picker from the desktop is Cancel.
+    void closeRequested() override { Exit_Click(); }
 
     Button Exit{*this, "Exit", {1680, 960, 1215, 375}, kVisible, "Cancel", 3};
     Button Ok{*this, "Ok", {360, 960, 1215, 375}, kVisible, "OK", 2};

@@ -47,7 +47,13 @@ double effectiveInterval(const Timer& timer)
 
 } // namespace
 
-Runtime::Runtime(Backend& backend) : m_backend(backend) {}
+Runtime::Runtime(Backend& backend) : m_backend(backend)
+{
+    // How deep the waits nest: a flood of input must leave this flat.
+    registerDump("Runtime", [this] {
+        return " waits=" + std::to_string(m_waitDepth) + " deepest=" + std::to_string(m_deepestWait);
+    });
+}
 
 Runtime::~Runtime()
 {
@@ -202,6 +208,7 @@ void Runtime::handOver(std::function<void()> next) { throw SceneChange{std::move
 
 int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
 {
+    m_backend.present();
     const int answer = m_backend.messageBox(prompt, flags, title);
     trace("msgbox flags=" + std::to_string(flags) + " title=" + quoted(title.value_or("")) + " prompt=" + quoted(prompt)
           + " -> " + std::to_string(answer));
@@ -210,6 +217,8 @@ int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<st
 
 void Runtime::pumpEvents()
 {
+    const WaitDepth depth(*this);
+    m_backend.present();
     m_backend.pumpEvents(nextTimerDue());
     dispatchReady();
 }
@@ -222,10 +231,21 @@ std::string Runtime::programPath(const std::string& backslashName)
     return programFolder() + "/" + name;
 }
 
+void Runtime::holdThread() { m_backend.present(); }
+
+Runtime::WaitDepth::WaitDepth(Runtime& runtime) : m_runtime(runtime)
+{
+    m_runtime.m_waitDepth++;
+    m_runtime.m_deepestWait = std::max(m_runtime.m_deepestWait, m_runtime.m_waitDepth);
+}
+
+Runtime::WaitDepth::~WaitDepth() { m_runtime.m_waitDepth--; }
+
 void Runtime::post(std::function<void()> event) { m_queue.push_back(std::move(event)); }
 
 void Runtime::waitAndDispatch()
 {
+    const WaitDepth depth(*this);
     if (m_queue.empty())
         m_backend.waitForEvents(nextTimerDue());
     dispatchReady();
@@ -340,6 +360,9 @@ void Runtime::deliverKeyDown(const InputSource& source, int keyCode, int shift)
     Scene* target = acceptingInput(source);
     if (!target)
         return;
+    // Tab and Shift+Tab move the keyboard between a window's buttons and lists.
+    if (keyCode == kKeyTab && (shift & ~kShift) == 0 && target->moveKeyboard(shift & kShift ? -1 : 1))
+        return;
     callHandler(*target, [&] {
         Control* focus = target->keyboardControl();
         if (target->keyPreview || !focus)
@@ -381,6 +404,15 @@ void Runtime::deliverMouseUp(const InputSource& source, int button, int shift, f
         return;
     }
     callHandler(*target, [&] { target->mouseUp(button, shift, x, y); });
+}
+
+void Runtime::deliverCloseRequest(const InputSource& source)
+{
+    // A close request is not input to the window that has input: it goes to the window it came
+    // from, which decides what closing means for it (a question, a cancel, or nothing).
+    Scene* scene = source.anyWindow ? inputWindow() : source.window.lock().get();
+    if (scene && scene->loaded() && scene->visible())
+        callHandler(*scene, [&] { scene->closeRequested(); });
 }
 
 bool Runtime::deliverPress(const InputSource& source, const std::string& buttonName)

@@ -73,6 +73,8 @@ public:
     virtual void sceneShown(Scene&, bool /*modal*/) {}
     virtual void sceneUnloaded(Scene&) {}
     virtual void refresh() {}  // the model may have changed: repaint what is visible
+    // The thread is about to be held: every visible window is exposed and shows the model now.
+    virtual void present() {}
 
     // One line of the replay trace (the backend adds the time); the real game ignores it.
     virtual void trace(const std::string& /*line*/) {}
@@ -126,6 +128,12 @@ public:
 
     int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
     void pumpEvents();
+    // Called before something other than the runtime holds the thread (a waiting sound), so the
+    // player sees the current picture for the whole hold.
+    void holdThread();
+    // How many waits (modal shows and pumps) are nested now, and the most there ever were.
+    int waitDepth() const { return m_waitDepth; }
+    int deepestWait() const { return m_deepestWait; }
     double rnd() { return m_backend.random(); }
     void randomize() { m_backend.randomize(); }
     float screenWidth() { return m_backend.screenWidthTwips(); }
@@ -145,6 +153,7 @@ public:
     void deliverKeyUp(const InputSource& source, int keyCode, int shift);
     void deliverMouseUp(const InputSource& source, int button, int shift, float x, float y);
     bool deliverPress(const InputSource& source, const std::string& buttonName);
+    void deliverCloseRequest(const InputSource& source);
     bool deliverChoose(const InputSource& source, const std::string& itemText);
 
     // Replay dumps: "Scene", "Scene.Control", "Scene.I(2)", or a name registered here ("Lingue").
@@ -157,6 +166,18 @@ public:
     void timerDestroyed(Timer& timer);
 
 private:
+    // Counts a nested wait for as long as it lasts.
+    class WaitDepth {
+    public:
+        explicit WaitDepth(Runtime& runtime);
+        ~WaitDepth();
+        WaitDepth(const WaitDepth&) = delete;
+        WaitDepth& operator=(const WaitDepth&) = delete;
+
+    private:
+        Runtime& m_runtime;
+    };
+
     // Runs a handler of `scene`, keeping the scene alive until it returns.
     template <class F> void callHandler(Scene& scene, F&& handler)
     {
@@ -185,6 +206,8 @@ private:
     std::deque<std::function<void()>> m_queue;
     std::vector<std::pair<std::string, std::function<std::string()>>> m_dumps;
     bool m_ending = false;
+    int m_waitDepth = 0;
+    int m_deepestWait = 0;
 };
 
 // Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.

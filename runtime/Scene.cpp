@@ -54,24 +54,43 @@ Control* Scene::findControl(const std::string& name, int index) const
     return nullptr;
 }
 
+std::vector<Control*> Scene::keyboardOrder() const
+{
+    std::vector<std::pair<int, Control*>> ranked;
+    for (Control* c : m_controls) {
+        if (auto* b = dynamic_cast<Button*>(c); b && b->visible)
+            ranked.emplace_back(b->tabIndex, c);
+        else if (auto* l = dynamic_cast<ChoiceList*>(c); l && l->visible)
+            ranked.emplace_back(l->tabIndex, c);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Control*> order;
+    for (const auto& entry : ranked)
+        order.push_back(entry.second);
+    return order;
+}
+
 Control* Scene::keyboardControl() const
 {
-    Control* best = nullptr;
-    int bestTab = 0;
-    for (Control* c : m_controls) {
-        int tab = 0;
-        if (auto* b = dynamic_cast<Button*>(c); b && b->visible)
-            tab = b->tabIndex;
-        else if (auto* l = dynamic_cast<ChoiceList*>(c); l && l->visible)
-            tab = l->tabIndex;
-        else
-            continue;
-        if (!best || tab < bestTab) {
-            best = c;
-            bestTab = tab;
-        }
-    }
-    return best;
+    const std::vector<Control*> order = keyboardOrder();
+    if (order.empty())
+        return nullptr;
+    if (std::find(order.begin(), order.end(), m_keyboard) != order.end())
+        return m_keyboard;
+    return order.front();
+}
+
+bool Scene::moveKeyboard(int step)
+{
+    const std::vector<Control*> order = keyboardOrder();
+    if (order.empty())
+        return false;
+    const auto current = std::find(order.begin(), order.end(), keyboardControl());
+    const long count = long(order.size());
+    const long next = ((current - order.begin()) + step % count + count) % count;
+    m_keyboard = order[std::size_t(next)];
+    m_keyboardMarked = true;
+    return true;
 }
 
 Control* Scene::controlAt(float x, float y) const

@@ -75,8 +75,17 @@ public:
     // other top-layer control, else a sprite; null when the point is on the bare surface.
     Control* controlAt(float x, float y) const;
 
-    // The control that receives keys: the first visible button or choice list in keyboard order.
+    // The control that receives keys: the one Tab moved to while it is visible, else the first
+    // visible button or choice list in keyboard order.
     Control* keyboardControl() const;
+    // Tab and Shift+Tab: the keyboard moves to the next or previous control in keyboard order,
+    // wrapping round. Returns false when the window has no control that can take the keyboard.
+    bool moveKeyboard(int step);
+    // True once Tab has moved the keyboard: the control that has it is then marked.
+    bool keyboardMarked() const { return m_keyboardMarked; }
+
+    // The window's close control was used: the scene decides (by default nothing happens).
+    virtual void closeRequested() {}
 
 private:
     friend class Control;
@@ -90,6 +99,10 @@ private:
     bool m_placed = false;
     bool m_visible = false;
     bool m_loaded = false;
+    Control* m_keyboard = nullptr;  // set by Tab
+    bool m_keyboardMarked = false;
+
+    std::vector<Control*> keyboardOrder() const;
 };
 
 } // namespace rt

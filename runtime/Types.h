@@ -23,6 +23,7 @@ enum ShiftBits : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 
 // Virtual-key codes the game reacts to.
 enum KeyCode : int {
+    kKeyTab = 9,
     kKeyEnter = 13,
     kKeyEsc = 27,
     kKeySpace = 32,

@@ -50,11 +50,15 @@ void Maison::mouseUp(int, int, float x, float y)
 }
 
 // Walks to the jeep, then waits, with clicks still live, until Tobi rests with his corner in it.
+// A later click on the jeep only aims the walk again: the wait already pending boards him.
 void Maison::Tojeep_MouseUp()
 {
     if (!Tobi.visible)
         return;
     walker.WalkToward(kBoardingX, kBoardingY, kBoardingX, kBoardingY);
+    if (m_boardingWaitPending)
+        return;
+    m_boardingWaitPending = true;
     while (loaded() && Tobi.visible) {
         runtime().pumpEvents();
         if (TobiIsAtRestInTheJeep()) {

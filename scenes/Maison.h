@@ -37,4 +37,6 @@ private:
     bool TobiIsAtRestInTheJeep() const;
     void BoardJeep();
     void TmrParte_Timer();
+
+    bool m_boardingWaitPending = false;
 };

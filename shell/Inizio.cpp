@@ -1,6 +1,8 @@
 // The backdrop: black, maximised, no handlers; it never takes the keyboard from the scene in front.
 #include "shell/Inizio.h"
 
+#include "shell/QuitConfirmation.h"
+
 Inizio::Inizio(Runtime& runtime) : Scene(runtime, kName)
 {
     backColor = kBlack;
@@ -8,4 +10,10 @@ Inizio::Inizio(Runtime& runtime) : Scene(runtime, kName)
     border = Border::FixedSingle;
     icon = "icon";
     takesInput = false;
+}
+
+void Inizio::closeRequested()
+{
+    int answer = 0;
+    ConfirmQuit(runtime(), answer);
 }

@@ -7,4 +7,6 @@ class Inizio final : public Scene {
 public:
     static constexpr const char* kName = "Inizio";
     explicit Inizio(Runtime& runtime);
+    // Closing the backdrop from the desktop asks whether to quit, as in the play scenes.
+    void closeRequested() override;
 };

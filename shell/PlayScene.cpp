@@ -18,6 +18,8 @@ PlayScene::PlayScene(Runtime& runtime, const char* name, float clientWidthTwips,
     icon = "icon";
 }
 
+void PlayScene::closeRequested() { ConfirmQuit(runtime(), QuitAnswer); }
+
 void PlayScene::keyDown(int keyCode, int shift)
 {
     ConfirmQuitOnEsc(runtime(), keyCode, QuitAnswer);

@@ -13,6 +13,8 @@ public:
 
     // Esc asks whether to quit; then, unless the player said Yes, the scene's own keys.
     void keyDown(int keyCode, int shift) final;
+    // Closing the window from the desktop asks as Esc does.
+    void closeRequested() final;
 
     int QuitAnswer = 0;
 

@@ -5,8 +5,12 @@
 
 void ConfirmQuitOnEsc(Runtime& runtime, int keyCode, int& QuitAnswer)
 {
-    if (keyCode != kKeyEsc)
-        return;
+    if (keyCode == kKeyEsc)
+        ConfirmQuit(runtime, QuitAnswer);
+}
+
+void ConfirmQuit(Runtime& runtime, int& QuitAnswer)
+{
     QuitAnswer = runtime.msgBox("Exit?", kMbYesNo | kMbQuestion, "Are you Sure?");
     if (QuitAnswer == kIdYes)
         runtime.quit();

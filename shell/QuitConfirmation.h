@@ -8,3 +8,5 @@ class Runtime;
 
 // On Esc, asks and stores the answer in the scene's QuitAnswer; a Yes ends the program at once.
 void ConfirmQuitOnEsc(rt::Runtime& runtime, int keyCode, int& QuitAnswer);
+// The same question, asked when the player closes a window from the desktop.
+void ConfirmQuit(rt::Runtime& runtime, int& QuitAnswer);

@@ -9,7 +9,12 @@ constexpr bool kBackground = false;
 constexpr bool kWaiting = true;
 } // namespace
 
-void Suoni::play(const char* name, bool wait) { m_runtime.audio().playEffect(m_runtime.programPath(name), wait); }
+void Suoni::play(const char* name, bool wait)
+{
+    if (wait)
+        m_runtime.holdThread();
+    m_runtime.audio().playEffect(m_runtime.programPath(name), wait);
+}
 
 void Suoni::PlaySplat() { play("\\Splat", kBackground); }
 void Suoni::PlayStep() { play("\\Passo", kBackground); }

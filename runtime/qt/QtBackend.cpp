@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +19,11 @@ namespace rt {
 
 namespace {
 
-// A game pump sleeps at most this long when nothing is pending, so wait loops never spin.
-constexpr double kPumpNapMs = 50;
+// A game pump sleeps until input or the next timer, but at most this long: a wait loop sees
+// its condition again now and then even when nothing at all happens, and never spins.
+constexpr double kPumpNapMs = 1000;
+// How long a newly shown window may take to be mapped before the game goes on without it.
+constexpr double kExposeWaitMs = 500;
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
 
@@ -45,15 +49,17 @@ double QtBackend::nowMs() { return double(m_clock.nsecsElapsed()) / 1e6; }
 
 void QtBackend::waitForEvents(double deadlineMs)
 {
-    while (!m_runtime->hasPendingInput()) {
-        const double now = nowMs();
-        if (now >= deadlineMs)
-            return;
-        if (deadlineMs != kNever)
-            m_wake.start(int(std::ceil(std::min(deadlineMs - now, kLongestNapMs))));
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        m_wake.stop();
-    }
+    while (!m_runtime->hasPendingInput() && nowMs() < deadlineMs)
+        sleepUntil(deadlineMs, QEventLoop::AllEvents);
+}
+
+// One sleep in Qt's event wait, ended by any event or by the deadline.
+void QtBackend::sleepUntil(double deadlineMs, QEventLoop::ProcessEventsFlags flags)
+{
+    if (deadlineMs != kNever)
+        m_wake.start(int(std::ceil(std::clamp(deadlineMs - nowMs(), 0.0, kLongestNapMs))));
+    QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    m_wake.stop();
 }
 
 void QtBackend::pumpEvents(double deadlineMs)
@@ -107,6 +113,31 @@ void QtBackend::sceneShown(Scene& scene, bool)
     if (scene.takesInput) {
         window->raise();
         window->activateWindow();
+    }
+    // A scene's first tick comes soon after its show: the player sees the window by then.
+    waitUntilExposed(*window);
+    window->repaint();
+}
+
+void QtBackend::waitUntilExposed(SceneWindow& window)
+{
+    QWindow* handle = window.windowHandle();
+    const double deadline = nowMs() + kExposeWaitMs;
+    // Input stays queued meanwhile: it reaches the game in order, after this.
+    while (handle && !handle->isExposed() && nowMs() < deadline)
+        sleepUntil(deadline, QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtBackend::present()
+{
+    for (auto& [scene, window] : m_windows) {
+        if (!scene->visible())
+            continue;
+        window->syncGeometry();
+        if (!window->isVisible())
+            window->show();
+        waitUntilExposed(*window);
+        window->repaint();
     }
 }
 

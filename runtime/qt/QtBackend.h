@@ -6,6 +6,7 @@
 #include "runtime/Runtime.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <map>
@@ -37,11 +38,15 @@ public:
     void sceneShown(Scene& scene, bool modal) override;
     void sceneUnloaded(Scene& scene) override;
     void refresh() override;
+    void present() override;
 
     // The window of a scene, when it has one (for tests and benchmarks).
     SceneWindow* windowOf(const Scene& scene) const;
 
 private:
+    void waitUntilExposed(SceneWindow& window);
+    void sleepUntil(double deadlineMs, QEventLoop::ProcessEventsFlags flags);
+
     Runtime* m_runtime = nullptr;
     std::unique_ptr<Audio> m_audio;
     QElapsedTimer m_clock;

@@ -209,6 +209,19 @@ void drawControl(QPainter& p, const Control& c)
     }
 }
 
+// The dotted rectangle inside a desktop button or list that has the keyboard.
+void drawFocusMark(QPainter& p, const Control& c)
+{
+    const Rect area = c.visibleArea();
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    p.save();
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(pxRect(area).adjusted(3.5, 3.5, -4.5, -4.5));
+    p.restore();
+}
+
 void drawClientArea(QPainter& p, const Scene& scene)
 {
     const QRectF client(0, 0, px(scene.clientWidth), px(scene.clientHeight));
@@ -230,6 +243,9 @@ void drawClientArea(QPainter& p, const Scene& scene)
         drawControl(p, *c);
         p.restore();
     }
+    if (scene.keyboardMarked())
+        if (const Control* focus = scene.keyboardControl())
+            drawFocusMark(p, *focus);
 }
 
 } // namespace

@@ -87,7 +87,9 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene) : m_runtime(runtime), m
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(scene.takesInput ? Qt::StrongFocus : Qt::NoFocus);
-    setWindowTitle(QString::fromStdString(scene.caption.empty() ? scene.name() : scene.caption));
+    setWindowTitle(titleFor(scene));
+    // Scripts and window managers can still tell the scenes apart by their role.
+    setWindowRole(QString::fromStdString(scene.name()));
     if (const QImage& icon = pictureImage(scene.icon); !icon.isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     syncGeometry();
@@ -100,24 +102,36 @@ void SceneWindow::syncGeometry()
         setFixedSize(wanted.size());
     if (pos() != wanted.topLeft())
         move(wanted.topLeft());
-    const QString title = QString::fromStdString(m_scene.caption.empty() ? m_scene.name() : m_scene.caption);
+    const QString title = titleFor(m_scene);
     if (windowTitle() != title)
         setWindowTitle(title);
 }
 
+QString SceneWindow::titleFor(const Scene& scene)
+{
+    return scene.caption.empty() ? QStringLiteral("Tobi Game") : QString::fromStdString(scene.caption);
+}
+
 void SceneWindow::paintEvent(QPaintEvent*)
 {
+    ++m_paintCount;
     QPainter painter(this);
     paintSceneWindow(painter, m_scene);
 }
 
 void SceneWindow::keyPressEvent(QKeyEvent* event)
 {
+    // Auto-repeat presses are real key downs: a held key keeps sending them. But a key already
+    // held when this window took the keyboard (Enter that closed the window before) is not
+    // pressed here: its repeats would answer a box the player has not even seen.
+    if (!event->isAutoRepeat())
+        m_keysDown.insert(event->key());
+    else if (!m_keysDown.contains(event->key()))
+        return;
     const int code = virtualKeyCode(event->key());
     if (code == 0)
         return;
     const int shift = shiftState(event->modifiers());
-    // Auto-repeat presses are real key downs: a held key keeps sending them.
     m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), code, shift] {
         runtime.deliverKeyDown(source, code, shift);
     });
@@ -128,6 +142,7 @@ void SceneWindow::keyReleaseEvent(QKeyEvent* event)
     // X11 and Wayland pair every auto-repeat press with a release; a held key gets one key up.
     if (event->isAutoRepeat())
         return;
+    m_keysDown.erase(event->key());
     const int code = virtualKeyCode(event->key());
     if (code == 0)
         return;
@@ -219,8 +234,17 @@ void SceneWindow::openChoices(const ChoiceList& list)
 
 void SceneWindow::closeEvent(QCloseEvent* event)
 {
-    // Windows close when the game unloads their scene, never on the desktop's say-so.
+    // Windows close when the game unloads their scene, never on the desktop's say-so: the
+    // desktop's request goes to the scene, which may ask whether to quit.
     event->ignore();
+    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene)] { runtime.deliverCloseRequest(source); });
+}
+
+void SceneWindow::focusOutEvent(QFocusEvent* event)
+{
+    // Keys held while the keyboard is elsewhere are no longer this window's.
+    m_keysDown.clear();
+    QWidget::focusOutEvent(event);
 }
 
 void SceneWindow::updateCursor(const QPointF& windowPos)

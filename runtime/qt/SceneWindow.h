@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 
 namespace rt {
 
@@ -19,6 +20,11 @@ public:
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
     const Scene& scene() const { return m_scene; }
+    // The window's name on the desktop: its caption, or the game's name when it has none.
+    static QString titleFor(const Scene& scene);
+
+    // How many times the window has been painted (tests check paints against holds).
+    int paintCount() const { return m_paintCount; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +34,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -40,6 +47,8 @@ private:
     Scene& m_scene;
     std::optional<QPoint> m_dragOffset;  // set while the title bar is being dragged
     std::string m_cursorName = "-";
+    std::set<int> m_keysDown;  // keys first pressed while this window had the keyboard
+    int m_paintCount = 0;
 };
 
 // The platform's virtual-key code for a Qt key, 0 for keys the game cannot see.

@@ -47,9 +47,11 @@ TEST(Storm, RandomInputNeverBreaksTheStory)
         EXPECT_EQ(trace.find(" stall "), std::string::npos) << "seed " << seed;
         // Either the player confirmed an Esc (a random key may), or the road handed over to the stadium.
         const bool quitByEsc = trace.find("-> 6\n") != std::string::npos;
+        // Or Tab took the picker's keyboard to Cancel and a random Enter pressed it.
+        const bool quitByCancel = trace.find(" quit\n") != std::string::npos && trace.find("unload Lingua\n") == std::string::npos;
         const bool reachedStadium = trace.find("music off\n") != std::string::npos
             && trace.find("unload Chemin\n") != std::string::npos;
-        EXPECT_TRUE(quitByEsc || reachedStadium) << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+        EXPECT_TRUE(quitByEsc || quitByCancel || reachedStadium) << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
     }
 }
 

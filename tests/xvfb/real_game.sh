@@ -7,52 +7,22 @@ set -euo pipefail
 game=$1
 replay=$2
 out=$3
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tobi-runtime-$(id -u)}
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export SDL_AUDIODRIVER=dummy
-unset QT_QPA_PLATFORM
+source "$(dirname "$0")/lib.sh"
+start_xvfb
 
-display=:$((200 + RANDOM % 200))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-game_pid=
-cleanup() { [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+start_game
 
-fail() { echo "FAIL: $*"; xwininfo -root -tree | grep -i "tobi" || true; exit 1; }
-
-# Prints "WxH+X+Y" of the mapped top-level window whose title starts with $1, waiting up to $2 s.
-geometry_of() {
-  local deadline=$((SECONDS + $2)) line
-  while [ $SECONDS -le $deadline ]; do
-    line=$(xwininfo -root -tree | grep "\"$1" | grep -v " 1x1+" | head -1 || true)
-    if [ -n "$line" ]; then
-      local id; id=$(awk '{print $1}' <<<"$line")
-      if xwininfo -id "$id" | grep -q "IsViewable"; then
-        awk '{for (i=1;i<=NF;i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {print $i; exit}}' <<<"$line"
-        return 0
-      fi
-    fi
-    sleep 0.05
-  done
-  return 1
-}
-
-"$game" & game_pid=$!
-
-splash=$(geometry_of "Splash" 10) || fail "no splash window"
+splash=$(geometry_of Splash 10) || fail "no splash window"
 [ "$splash" = "400x316+312+226" ] || fail "splash at $splash, expected 400x316+312+226"
 import -window root "$out/xvfb-splash.png"
 
-picker=$(geometry_of "Language" 10) || fail "no language window"
+picker=$(geometry_of Lingua 10) || fail "no language window"
 [ "$picker" = "227x120+398+324" ] || fail "picker at $picker"
 xdotool key Return
 
-backdrop=$(geometry_of "Inizio" 5) || fail "no backdrop"
+backdrop=$(geometry_of Inizio 5) || fail "no backdrop"
 [ "$backdrop" = "1024x768+0+0" ] || fail "backdrop at $backdrop"
-box=$(geometry_of "Tobi Lanzetti" 5) || fail "no dialogue box"
+box=$(geometry_of MyMsgBox 5) || fail "no dialogue box"
 # Centred, 16 pixels above the bottom edge: (1024 - 472) / 2 = 276, 768 - 139 - 16 = 613.
 [ "$box" = "472x139+276+613" ] || fail "dialogue box at $box"
 printf 'at 3050 key 13\nat 3200 snap %s\nend 3300\n' "$out/replay-house-dialog.png" | env -u DISPLAY "$replay" - >/dev/null 2>&1 \
@@ -67,22 +37,16 @@ done
 [ "${differing%%.*}" -le 100 ] 2>/dev/null || fail "the replay's snapshot differs from the screen in $differing pixels"
 xdotool key Return
 
-house=$(geometry_of "Maison" 5) || fail "no house"
+house=$(geometry_of Maison 5) || fail "no house"
 [ "$house" = "393x313+315+227" ] || fail "house at $house"
 # The jeep's middle: client origin + (1365, 3960) twips.
 xdotool mousemove $((315 + 1 + 91)) $((227 + 1 + 264)) click 1
-road=$(geometry_of "Chemin" 10) || fail "no road after clicking the jeep"
+road=$(geometry_of Chemin 10) || fail "no road after clicking the jeep"
 [ "$road" = "584x294+220+237" ] || fail "road at $road"
 sleep 0.3
 import -window root "$out/xvfb-road.png"
 kill -0 "$game_pid" || fail "the game ended"
 
 # Esc asks before quitting; Enter takes the default answer, Yes, and the game ends at once.
-xdotool key Escape
-geometry_of "Are you Sure?" 5 >/dev/null || fail "Esc did not ask"
-xdotool key Return
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
-wait "$game_pid" || fail "the game ended with status $?"
-game_pid=
+quit_with_esc
 echo "PASS"
