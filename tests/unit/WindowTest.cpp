@@ -3,12 +3,15 @@
 #include "Harness.h"
 
 #include "runtime/Scene.h"
+#include "sound/Suoni.h"
+#include "runtime/qt/QtBackend.h"
 #include "runtime/qt/SceneWindow.h"
 #include "runtime/qt/ScenePainter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,100 @@ TEST(Painter, LongLinesWrapInsideTheLabelAndLongTitlesAreElided)
     const auto [titleFirst, titleLast] = litColumns(image, 5, 20, 200);
     EXPECT_LT(titleLast, image.width() - 3 - 2);
     EXPECT_GT(titleLast, image.width() / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Window, RepeatsOfAKeyHeldFromAnotherWindowAreNotPresses)
+{
+    Harness h("end 100\n");
+    Keys& scene = h.runtime.scene<Keys>();
+    h.runtime.show(scene);
+    SceneWindow window(h.runtime, scene);
+    // Enter went down in the window before this one: here only its repeats and its release arrive.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&window, &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&window, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+    h.runtime.pumpEvents();
+    EXPECT_EQ(scene.log, std::vector<std::string>{"up 13 0"});
+}
+
+// A sound device that notes, when a waiting cue starts, how often the probe's window was painted.
+class HoldWatch final : public Audio {
+public:
+    std::function<void()> onHold;
+    void playEffect(const std::string&, bool wait) override
+    {
+        if (wait && onHold)
+            onHold();
+    }
+    void setMusic(const std::string&) override {}
+    void setMusicEnabled(bool) override {}
+    double effectLengthMs(const std::string&) override { return 0; }
+};
+
+class Probe final : public Scene {
+public:
+    static constexpr const char* kName = "Probe";
+    explicit Probe(Runtime& rt) : Scene(rt, kName) { Tick.onTick = [this] { onTick(); }; }
+    Label Caption{*this, "Caption", {0, 0, 3000, 300}, kVisible, "before"};
+    Timer Tick{*this, "Tick", 1, true};
+    std::function<void()> onTick;
+};
+
+struct RealWindows {
+    std::unique_ptr<HoldWatch> owned = std::make_unique<HoldWatch>();
+    HoldWatch* watch = owned.get();
+    QtBackend backend{std::move(owned)};
+    Runtime runtime{backend};
+    RealWindows() { backend.attach(runtime); }
+};
+
+TEST(Window, TheFirstTickFindsTheWindowExposedAndPainted)
+{
+    RealWindows real;
+    bool exposed = false;
+    int paints = 0;
+    real.runtime.run([&] {
+        Probe& probe = real.runtime.scene<Probe>();
+        probe.onTick = [&] {
+            SceneWindow* window = real.backend.windowOf(probe);
+            exposed = window && window->windowHandle() && window->windowHandle()->isExposed();
+            paints = window ? window->paintCount() : 0;
+            real.runtime.end(0);
+        };
+        real.runtime.showModal(probe);
+    });
+    EXPECT_TRUE(exposed);
+    EXPECT_GE(paints, 1);
+}
+
+TEST(Window, AChangeMadeJustBeforeAWaitingCueIsPaintedBeforeTheWait)
+{
+    RealWindows real;
+    int paintsAtChange = -1;
+    int paintsAtHold = -1;
+    real.runtime.run([&] {
+        Probe& probe = real.runtime.scene<Probe>();
+        probe.onTick = [&] {
+            probe.Tick.setEnabled(false);
+            probe.Caption.caption = "after";
+            paintsAtChange = real.backend.windowOf(probe)->paintCount();
+            real.watch->onHold = [&] { paintsAtHold = real.backend.windowOf(probe)->paintCount(); };
+            real.runtime.module<Suoni>().PlayStopWait();
+            real.runtime.end(0);
+        };
+        real.runtime.showModal(probe);
+    });
+    ASSERT_GE(paintsAtChange, 0);
+    EXPECT_GT(paintsAtHold, paintsAtChange);
 }
 
 } // namespace
