@@ -3,9 +3,11 @@
 #include "runtime/qt/QtBackend.h"
 
 #include "runtime/qt/SceneWindow.h"
+#include "runtime/qt/X11Keyboard.h"
 #include "sound/Audio.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -41,6 +43,7 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio) : m_audio(std::move(audio))
     m_clock.start();
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
+    askForDetectableAutoRepeat();
 }
 
 QtBackend::~QtBackend() = default;
@@ -106,7 +109,7 @@ void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
     if (!window)
-        window = std::make_unique<SceneWindow>(*m_runtime, scene);
+        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys);
     window->syncGeometry();
     if (!window->isVisible())
         window->show();

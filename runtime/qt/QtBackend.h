@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/Runtime.h"
+#include "runtime/qt/SceneWindow.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -53,6 +54,7 @@ private:
     QTimer m_wake;
     std::mt19937 m_random;
     std::map<const Scene*, std::unique_ptr<SceneWindow>> m_windows;
+    HeldKeys m_heldKeys;
 };
 
 } // namespace rt

@@ -2,8 +2,10 @@
 // runtime's queue (tagged with the scene it came from), and shows cursors and tool tips.
 #pragma once
 
+#include <QKeyEvent>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -13,9 +15,15 @@ class ChoiceList;
 class Runtime;
 class Scene;
 
+// Keys down on the keyboard now, with the time of their last press or repeat; shared by the
+// game's windows.
+using HeldKeys = std::map<int, quint64>;
+
 class SceneWindow final : public QWidget {
 public:
-    SceneWindow(Runtime& runtime, Scene& scene);
+    // heldKeys: the keys down on the keyboard now, shared by every window of the game. A press of
+    // a key already down is a repeat, whatever the platform says (X11 marks them unreliably).
+    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys);
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
@@ -41,12 +49,17 @@ private:
     QPointF clientOrigin() const;  // where the client area starts in the window, in pixels
     QPointF clientTwips(const QPointF& windowPos) const;
     void updateCursor(const QPointF& windowPos);
+    bool isRepeat(const QKeyEvent& event) const;
+
+    // Longer than a keyboard's delay before it repeats, and than the gap between repeats.
+    static constexpr quint64 kLongestRepeatGapMs = 1000;
     void openChoices(const ChoiceList& list);
 
     Runtime& m_runtime;
     Scene& m_scene;
     std::optional<QPoint> m_dragOffset;  // set while the title bar is being dragged
     std::string m_cursorName = "-";
+    HeldKeys& m_heldKeys;
     std::set<int> m_keysDown;  // keys first pressed while this window had the keyboard
     int m_paintCount = 0;
 };

@@ -31,7 +31,8 @@ TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
     Harness h("end 100\n");
     Keys& scene = h.runtime.scene<Keys>();
     h.runtime.show(scene);
-    SceneWindow window(h.runtime, scene);
+    HeldKeys held;
+    SceneWindow window(h.runtime, scene, held);
     // What X11 sends for a held D with Ctrl: press, then repeat pairs, then the real release.
     const auto send = [&](QEvent::Type type, bool repeat) {
         QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier, QStringLiteral("d"), repeat);
@@ -125,7 +126,8 @@ TEST(Window, RepeatsOfAKeyHeldFromAnotherWindowAreNotPresses)
     Harness h("end 100\n");
     Keys& scene = h.runtime.scene<Keys>();
     h.runtime.show(scene);
-    SceneWindow window(h.runtime, scene);
+    HeldKeys held;
+    SceneWindow window(h.runtime, scene, held);
     // Enter went down in the window before this one: here only its repeats and its release arrive.
     for (int i = 0; i < 3; ++i) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
