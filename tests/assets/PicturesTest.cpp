@@ -42,6 +42,15 @@ const PictureCase kPictures[] = {
     {"jeep_right", 70, 32, Alpha::Transparent, false},
     {"road", 590, 295, Alpha::Opaque, false},
     {"hand_cursor", 32, 32, Alpha::Transparent, true},
+    {"stadium", 795, 492, Alpha::Opaque, false},
+    {"half_pitch", 597, 542, Alpha::Opaque, false},
+    {"walk_away1", 18, 31, Alpha::Transparent, false},
+    {"walk_away2", 18, 31, Alpha::Transparent, false},
+    {"cheer_back", 28, 31, Alpha::Transparent, false},
+    {"cheer_front", 28, 31, Alpha::Transparent, false},
+    {"dribble1", 32, 32, Alpha::Transparent, false},
+    {"dribble2", 32, 32, Alpha::Transparent, false},
+    {"coach", 17, 32, Alpha::Transparent, false},
 };
 
 QString resource(const char* name)
@@ -140,8 +149,9 @@ TEST(PictureResources, JeepViewsAreMirrorImages)
     EXPECT_NE(left.convertToFormat(QImage::Format_ARGB32), right.convertToFormat(QImage::Format_ARGB32));
 }
 
-// Places in the backgrounds that the scenes' walking and driving are laid out against.
-enum class Hue { Grey, Green, Yellow, Glass };
+// Places in the backgrounds that the scenes' walking, driving and cone checks are laid out
+// against.
+enum class Hue { Grey, Green, Yellow, Glass, White, Blue, Red };
 
 bool looksLike(QRgb p, Hue hue)
 {
@@ -151,6 +161,9 @@ bool looksLike(QRgb p, Hue hue)
     case Hue::Green: return g > r + 20 && g > b + 20;
     case Hue::Yellow: return r > 180 && g > 150 && b < 140;
     case Hue::Glass: return b > 170 && g > 150 && r < b;
+    case Hue::White: return r > 200 && g > 200 && b > 200;
+    case Hue::Blue: return b > r + 60 && b > g + 30;
+    case Hue::Red: return r > g + 80 && r > b + 80;
     }
     return false;
 }
@@ -180,6 +193,30 @@ const Landmark kLandmarks[] = {
     {"road", "grass oval between the roads", 10, 170, Hue::Green},
     {"road", "grass below the fence", 300, 100, Hue::Green},
     {"road", "grass below the road", 300, 285, Hue::Green},
+    // Stadium: Tobi comes out of the tunnel (pixels 375-422 across) to the centre spot.
+    {"stadium", "tunnel mouth at the bottom edge", 398, 484, Hue::Grey},
+    {"stadium", "tunnel mouth at the touchline", 398, 462, Hue::Grey},
+    {"stadium", "tunnel's left side", 379, 478, Hue::Grey},
+    {"stadium", "tunnel's right side", 418, 478, Hue::Grey},
+    {"stadium", "centre spot", 392, 248, Hue::White},
+    {"stadium", "grass Tobi walks up", 392, 400, Hue::Green},
+    {"stadium", "grass at the coach's feet", 352, 178, Hue::Green},
+    {"stadium", "grass at the edge of the left penalty area", 170, 247, Hue::Green},
+    // Slalom: each cone where its checkpoint lies (Tobi's centre at 7320 ... 4440 twips),
+    // on the cone line (4080 twips, pixel 272), with open grass above and below it.
+    {"half_pitch", "cone 1", 488, 278, Hue::Blue},
+    {"half_pitch", "cone 2", 448, 278, Hue::Blue},
+    {"half_pitch", "cone 3", 392, 278, Hue::Blue},
+    {"half_pitch", "cone 4", 344, 278, Hue::Blue},
+    {"half_pitch", "cone 5", 296, 278, Hue::Blue},
+    {"half_pitch", "grass above cone 1", 488, 255, Hue::Green},
+    {"half_pitch", "grass below cone 2", 448, 300, Hue::Green},
+    {"half_pitch", "grass above cone 3", 392, 255, Hue::Green},
+    {"half_pitch", "grass below cone 4", 344, 300, Hue::Green},
+    {"half_pitch", "grass above cone 5", 296, 255, Hue::Green},
+    {"half_pitch", "grass at the finish", 248, 272, Hue::Green},
+    {"half_pitch", "arrow passing over cone 1", 490, 234, Hue::Red},
+    {"half_pitch", "arrow head before cone 2", 466, 266, Hue::Red},
 };
 
 class Landmarks : public ::testing::TestWithParam<Landmark> {};

@@ -12,3 +12,5 @@ QImage drawPictogramPicture(const std::string& sourceDir);
 QImage drawSplash(const std::string& sourceDir);
 QImage drawHouse(const std::string& sourceDir);
 QImage drawRoad(const std::string& sourceDir);
+QImage drawStadium(const std::string& sourceDir);
+QImage drawHalfPitch(const std::string& sourceDir);

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
         {"dialog_gradient", drawDialogGradient}, {"tobi_face", drawTobiFace},
         {"pictogram", drawPictogramPicture},     {"splash", drawSplash},
         {"house", drawHouse},                    {"road", drawRoad},
+        {"stadium", drawStadium},                {"half_pitch", drawHalfPitch},
     };
     if (argc != 4 || !drawings.count(argv[1])) {
         std::fprintf(stderr, "usage: tobi-draw NAME SOURCE_DIR OUT.png\nnames:");
