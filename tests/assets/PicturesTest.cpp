@@ -51,6 +51,24 @@ const PictureCase kPictures[] = {
     {"dribble1", 32, 32, Alpha::Transparent, false},
     {"dribble2", 32, 32, Alpha::Transparent, false},
     {"coach", 17, 32, Alpha::Transparent, false},
+    {"goal", 322, 233, Alpha::Opaque, false},
+    {"power_bar", 18, 21, Alpha::Opaque, false},
+    {"power_frame", 292, 29, Alpha::Opaque, false},
+    {"key_d_up", 27, 46, Alpha::Opaque, false},
+    {"key_d_down", 27, 46, Alpha::Opaque, false},
+    {"coach_walk1", 17, 32, Alpha::Transparent, false},
+    {"coach_walk2", 17, 32, Alpha::Transparent, false},
+    {"ball_plain", 16, 16, Alpha::Transparent, false},
+    {"ball_seams", 16, 16, Alpha::Transparent, false},
+    {"keeper_stand", 31, 31, Alpha::Transparent, false},
+    {"keeper_dive", 31, 31, Alpha::Transparent, false},
+    {"keeper_catch", 30, 45, Alpha::Transparent, false},
+    {"shooter", 18, 31, Alpha::Transparent, false},
+    {"shooter_arm", 22, 31, Alpha::Transparent, false},
+    {"side_walk1", 20, 30, Alpha::Transparent, false},
+    {"side_walk2", 20, 30, Alpha::Transparent, false},
+    {"wave", 22, 31, Alpha::Transparent, false},
+    {"credits_tobi", 32, 31, Alpha::Opaque, false},
 };
 
 QString resource(const char* name)
@@ -149,6 +167,33 @@ TEST(PictureResources, JeepViewsAreMirrorImages)
     EXPECT_NE(left.convertToFormat(QImage::Format_ARGB32), right.convertToFormat(QImage::Format_ARGB32));
 }
 
+// The D key's two pictures: released, blue shows between the red arrow's tip and the cap;
+// pressed, the cap has gone down and the tip touches it.
+TEST(PictureResources, PressedKeyMeetsTheArrow)
+{
+    const auto gapBelowArrow = [](const char* name) {
+        const QImage key(resource(name));
+        const int x = key.width() / 2;
+        int tip = -1;
+        for (int y = 0; y < key.height(); ++y) {
+            const QRgb p = key.pixel(x, y);
+            if (qRed(p) > qGreen(p) + 80 && qRed(p) > qBlue(p) + 80)
+                tip = y;
+        }
+        int cap = tip + 1;
+        while (cap < key.height() && qBlue(key.pixel(x, cap)) > qRed(key.pixel(x, cap)) + 60)
+            ++cap;
+        return std::pair{tip, cap - tip - 1};
+    };
+    const auto [upTip, upGap] = gapBelowArrow("key_d_up");
+    const auto [downTip, downGap] = gapBelowArrow("key_d_down");
+    ASSERT_GT(upTip, 0);
+    ASSERT_GT(downTip, 0);
+    EXPECT_GE(upGap, 2) << "released: the arrow points at the key from above";
+    EXPECT_LE(downGap, 0) << "pressed: the arrow touches the key";
+    EXPECT_GT(downTip, upTip);
+}
+
 // Places in the backgrounds that the scenes' walking, driving and cone checks are laid out
 // against.
 enum class Hue { Grey, Green, Yellow, Glass, White, Blue, Red };
@@ -217,6 +262,21 @@ const Landmark kLandmarks[] = {
     {"half_pitch", "grass at the finish", 248, 272, Hue::Green},
     {"half_pitch", "arrow passing over cone 1", 490, 234, Hue::Red},
     {"half_pitch", "arrow head before cone 2", 466, 266, Hue::Red},
+    // Penalty: the ball flies into the frame (posts near 53 and 310, crossbar near 20) and
+    // starts on the grass before the shooter.
+    {"goal", "left post", 53, 60, Hue::White},
+    {"goal", "right post", 310, 60, Hue::White},
+    {"goal", "crossbar", 181, 20, Hue::White},
+    {"goal", "grass before the goal", 120, 150, Hue::Green},
+    {"goal", "grass under the ball's start", 232, 190, Hue::Green},
+    // The power bar runs inside the white of its frame, 4 pixels in from each edge.
+    {"power_frame", "inside where the bar runs", 146, 14, Hue::White},
+    {"power_frame", "inside at the bar's start", 6, 14, Hue::White},
+    {"power_frame", "inside at the bar's longest", 286, 14, Hue::White},
+    {"power_bar", "white middle", 9, 10, Hue::White},
+    {"power_bar", "blue top", 9, 2, Hue::Blue},
+    {"power_bar", "blue bottom", 9, 18, Hue::Blue},
+    {"key_d_up", "blue background", 3, 10, Hue::Blue},
 };
 
 class Landmarks : public ::testing::TestWithParam<Landmark> {};
