@@ -42,6 +42,33 @@ const PictureCase kPictures[] = {
     {"jeep_right", 70, 32, Alpha::Transparent, false},
     {"road", 590, 295, Alpha::Opaque, false},
     {"hand_cursor", 32, 32, Alpha::Transparent, true},
+    {"stadium", 795, 492, Alpha::Opaque, false},
+    {"half_pitch", 597, 542, Alpha::Opaque, false},
+    {"walk_away1", 18, 31, Alpha::Transparent, false},
+    {"walk_away2", 18, 31, Alpha::Transparent, false},
+    {"cheer_back", 28, 31, Alpha::Transparent, false},
+    {"cheer_front", 28, 31, Alpha::Transparent, false},
+    {"dribble1", 32, 32, Alpha::Transparent, false},
+    {"dribble2", 32, 32, Alpha::Transparent, false},
+    {"coach", 17, 32, Alpha::Transparent, false},
+    {"goal", 322, 233, Alpha::Opaque, false},
+    {"power_bar", 18, 21, Alpha::Opaque, false},
+    {"power_frame", 292, 29, Alpha::Opaque, false},
+    {"key_d_up", 27, 46, Alpha::Opaque, false},
+    {"key_d_down", 27, 46, Alpha::Opaque, false},
+    {"coach_walk1", 17, 32, Alpha::Transparent, false},
+    {"coach_walk2", 17, 32, Alpha::Transparent, false},
+    {"ball_plain", 16, 16, Alpha::Transparent, false},
+    {"ball_seams", 16, 16, Alpha::Transparent, false},
+    {"keeper_stand", 31, 31, Alpha::Transparent, false},
+    {"keeper_dive", 31, 31, Alpha::Transparent, false},
+    {"keeper_catch", 30, 45, Alpha::Transparent, false},
+    {"shooter", 18, 31, Alpha::Transparent, false},
+    {"shooter_arm", 22, 31, Alpha::Transparent, false},
+    {"side_walk1", 20, 30, Alpha::Transparent, false},
+    {"side_walk2", 20, 30, Alpha::Transparent, false},
+    {"wave", 22, 31, Alpha::Transparent, false},
+    {"credits_tobi", 32, 31, Alpha::Opaque, false},
 };
 
 QString resource(const char* name)
@@ -140,8 +167,36 @@ TEST(PictureResources, JeepViewsAreMirrorImages)
     EXPECT_NE(left.convertToFormat(QImage::Format_ARGB32), right.convertToFormat(QImage::Format_ARGB32));
 }
 
-// Places in the backgrounds that the scenes' walking and driving are laid out against.
-enum class Hue { Grey, Green, Yellow, Glass };
+// The D key's two pictures: released, blue shows between the red arrow's tip and the cap;
+// pressed, the cap has gone down and the tip touches it.
+TEST(PictureResources, PressedKeyMeetsTheArrow)
+{
+    const auto gapBelowArrow = [](const char* name) {
+        const QImage key(resource(name));
+        const int x = key.width() / 2;
+        int tip = -1;
+        for (int y = 0; y < key.height(); ++y) {
+            const QRgb p = key.pixel(x, y);
+            if (qRed(p) > qGreen(p) + 80 && qRed(p) > qBlue(p) + 80)
+                tip = y;
+        }
+        int cap = tip + 1;
+        while (cap < key.height() && qBlue(key.pixel(x, cap)) > qRed(key.pixel(x, cap)) + 60)
+            ++cap;
+        return std::pair{tip, cap - tip - 1};
+    };
+    const auto [upTip, upGap] = gapBelowArrow("key_d_up");
+    const auto [downTip, downGap] = gapBelowArrow("key_d_down");
+    ASSERT_GT(upTip, 0);
+    ASSERT_GT(downTip, 0);
+    EXPECT_GE(upGap, 2) << "released: the arrow points at the key from above";
+    EXPECT_LE(downGap, 0) << "pressed: the arrow touches the key";
+    EXPECT_GT(downTip, upTip);
+}
+
+// Places in the backgrounds that the scenes' walking, driving and cone checks are laid out
+// against.
+enum class Hue { Grey, Green, Yellow, Glass, White, Blue, Red };
 
 bool looksLike(QRgb p, Hue hue)
 {
@@ -151,6 +206,9 @@ bool looksLike(QRgb p, Hue hue)
     case Hue::Green: return g > r + 20 && g > b + 20;
     case Hue::Yellow: return r > 180 && g > 150 && b < 140;
     case Hue::Glass: return b > 170 && g > 150 && r < b;
+    case Hue::White: return r > 200 && g > 200 && b > 200;
+    case Hue::Blue: return b > r + 60 && b > g + 30;
+    case Hue::Red: return r > g + 80 && r > b + 80;
     }
     return false;
 }
@@ -180,6 +238,45 @@ const Landmark kLandmarks[] = {
     {"road", "grass oval between the roads", 10, 170, Hue::Green},
     {"road", "grass below the fence", 300, 100, Hue::Green},
     {"road", "grass below the road", 300, 285, Hue::Green},
+    // Stadium: Tobi comes out of the tunnel (pixels 375-422 across) to the centre spot.
+    {"stadium", "tunnel mouth at the bottom edge", 398, 484, Hue::Grey},
+    {"stadium", "tunnel mouth at the touchline", 398, 462, Hue::Grey},
+    {"stadium", "tunnel's left side", 379, 478, Hue::Grey},
+    {"stadium", "tunnel's right side", 418, 478, Hue::Grey},
+    {"stadium", "centre spot", 392, 248, Hue::White},
+    {"stadium", "grass Tobi walks up", 392, 400, Hue::Green},
+    {"stadium", "grass at the coach's feet", 352, 178, Hue::Green},
+    {"stadium", "grass at the edge of the left penalty area", 170, 247, Hue::Green},
+    // Slalom: each cone where its checkpoint lies (Tobi's centre at 7320 ... 4440 twips),
+    // on the cone line (4080 twips, pixel 272), with open grass above and below it.
+    {"half_pitch", "cone 1", 488, 278, Hue::Blue},
+    {"half_pitch", "cone 2", 448, 278, Hue::Blue},
+    {"half_pitch", "cone 3", 392, 278, Hue::Blue},
+    {"half_pitch", "cone 4", 344, 278, Hue::Blue},
+    {"half_pitch", "cone 5", 296, 278, Hue::Blue},
+    {"half_pitch", "grass above cone 1", 488, 255, Hue::Green},
+    {"half_pitch", "grass below cone 2", 448, 300, Hue::Green},
+    {"half_pitch", "grass above cone 3", 392, 255, Hue::Green},
+    {"half_pitch", "grass below cone 4", 344, 300, Hue::Green},
+    {"half_pitch", "grass above cone 5", 296, 255, Hue::Green},
+    {"half_pitch", "grass at the finish", 248, 272, Hue::Green},
+    {"half_pitch", "arrow passing over cone 1", 490, 234, Hue::Red},
+    {"half_pitch", "arrow head before cone 2", 466, 266, Hue::Red},
+    // Penalty: the ball flies into the frame (posts near 53 and 310, crossbar near 20) and
+    // starts on the grass before the shooter.
+    {"goal", "left post", 53, 60, Hue::White},
+    {"goal", "right post", 310, 60, Hue::White},
+    {"goal", "crossbar", 181, 20, Hue::White},
+    {"goal", "grass before the goal", 120, 150, Hue::Green},
+    {"goal", "grass under the ball's start", 232, 190, Hue::Green},
+    // The power bar runs inside the white of its frame, 4 pixels in from each edge.
+    {"power_frame", "inside where the bar runs", 146, 14, Hue::White},
+    {"power_frame", "inside at the bar's start", 6, 14, Hue::White},
+    {"power_frame", "inside at the bar's longest", 286, 14, Hue::White},
+    {"power_bar", "white middle", 9, 10, Hue::White},
+    {"power_bar", "blue top", 9, 2, Hue::Blue},
+    {"power_bar", "blue bottom", 9, 18, Hue::Blue},
+    {"key_d_up", "blue background", 3, 10, Hue::Blue},
 };
 
 class Landmarks : public ::testing::TestWithParam<Landmark> {};

@@ -12,3 +12,10 @@ QImage drawPictogramPicture(const std::string& sourceDir);
 QImage drawSplash(const std::string& sourceDir);
 QImage drawHouse(const std::string& sourceDir);
 QImage drawRoad(const std::string& sourceDir);
+QImage drawStadium(const std::string& sourceDir);
+QImage drawHalfPitch(const std::string& sourceDir);
+QImage drawGoal(const std::string& sourceDir);
+QImage drawPowerBar(const std::string& sourceDir);
+QImage drawPowerFrame(const std::string& sourceDir);
+QImage drawKeyUp(const std::string& sourceDir);      // both from key_d.txt
+QImage drawKeyDown(const std::string& sourceDir);

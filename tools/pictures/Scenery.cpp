@@ -159,3 +159,43 @@ QPolygonF sampleBezier(const std::vector<QPointF>& c, int steps)
     }
     return points;
 }
+
+void drawMownGrass(QPainter& painter, const QRectF& area, const QColor& base, double band, bool vertical)
+{
+    const double length = vertical ? area.width() : area.height();
+    for (int i = 0; i * band < length; ++i) {
+        const QColor shade = i % 2 == 0 ? base.lighter(106) : base.darker(106);
+        const double from = i * band;
+        const double to = std::min(length, from + band);
+        painter.fillRect(vertical ? QRectF(area.left() + from, area.top(), to - from, area.height())
+                                  : QRectF(area.left(), area.top() + from, area.width(), to - from),
+                         shade);
+    }
+}
+
+void scatterCrowd(QPainter& painter, const QPainterPath& within, double spacing, double size, std::uint64_t seed)
+{
+    static const QColor shirts[] = {QColor(33, 102, 208), QColor(245, 245, 245), QColor(216, 38, 46),
+                                    QColor(250, 210, 60), QColor(30, 60, 140),   QColor(90, 170, 230)};
+    static const QColor skins[] = {QColor(240, 200, 160), QColor(222, 170, 120), QColor(160, 110, 70)};
+    Random random(seed);
+    const QRectF box = within.boundingRect();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    int row = 0;
+    for (double y = box.top() + size; y < box.bottom(); y += spacing, ++row) {
+        for (double x = box.left() + (row % 2) * spacing / 2; x < box.right(); x += spacing) {
+            const QPointF at(x + random.bipolar() * spacing * 0.15, y + random.bipolar() * spacing * 0.1);
+            const bool empty = random.unit() < 0.22;
+            const QColor shirt = shirts[random.next() % 6];
+            const QColor skin = skins[random.next() % 3];
+            if (empty || !within.contains(at))
+                continue;
+            painter.setBrush(shirt);
+            painter.drawEllipse(at + QPointF(0, size * 1.3), size * 1.15, size * 0.8);
+            painter.setBrush(skin);
+            painter.drawEllipse(at, size * 0.8, size * 0.8);
+        }
+    }
+    painter.restore();
+}

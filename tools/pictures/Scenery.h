@@ -1,5 +1,6 @@
-// Pieces of scenery shared by the house and road backgrounds: sky, sun, clouds, trees,
-// grass texture. All randomness comes from the seed given, so pictures repeat exactly.
+// Pieces of scenery shared by the backgrounds: sky, sun, clouds, trees, grass texture, mown
+// stripes, a crowd in the stands. All randomness comes from the seed given, so pictures
+// repeat exactly.
 #pragma once
 
 #include <QPainter>
@@ -16,5 +17,11 @@ void drawTree(QPainter& painter, QPointF foot, double size, const QColor& leaves
 // Tufts and a few flowers scattered over `area`, kept inside `within` when it is not empty.
 void scatterGrass(QPainter& painter, const QRectF& area, const QColor& base, int count, std::uint64_t seed,
                   const QPainterPath& within = QPainterPath());
+// Mown grass: `area` in bands `band` wide across (vertical bands) or down, alternately
+// lighter and darker than `base`.
+void drawMownGrass(QPainter& painter, const QRectF& area, const QColor& base, double band, bool vertical);
+// Spectators in the stands: a head over a coloured shirt every few pixels inside `within`,
+// some seats left empty. `spacing` is the distance between neighbours, `size` a head's radius.
+void scatterCrowd(QPainter& painter, const QPainterPath& within, double spacing, double size, std::uint64_t seed);
 // Points of a cubic Bézier chain (p0 c1 c2 p1 c1 c2 p2 ...) sampled evenly in its parameter.
 QPolygonF sampleBezier(const std::vector<QPointF>& controls, int stepsPerSegment);

@@ -17,7 +17,7 @@ namespace {
 constexpr int kScale = 2;
 constexpr int kMargin = 12;
 constexpr int kLabel = 18;
-constexpr int kSheetWidth = 1300;
+constexpr int kSheetWidth = 1620;     // the widest background fits at 2x
 
 struct Cell {
     QString name;

@@ -17,6 +17,10 @@ int main(int argc, char** argv)
         {"dialog_gradient", drawDialogGradient}, {"tobi_face", drawTobiFace},
         {"pictogram", drawPictogramPicture},     {"splash", drawSplash},
         {"house", drawHouse},                    {"road", drawRoad},
+        {"stadium", drawStadium},                {"half_pitch", drawHalfPitch},
+        {"goal", drawGoal},                      {"power_bar", drawPowerBar},
+        {"power_frame", drawPowerFrame},         {"key_d_up", drawKeyUp},
+        {"key_d_down", drawKeyDown},
     };
     if (argc != 4 || !drawings.count(argv[1])) {
         std::fprintf(stderr, "usage: tobi-draw NAME SOURCE_DIR OUT.png\nnames:");
