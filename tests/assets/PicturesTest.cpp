@@ -42,6 +42,13 @@ const PictureCase kPictures[] = {
     {"jeep_right", 70, 32, Alpha::Transparent, false},
     {"road", 590, 295, Alpha::Opaque, false},
     {"hand_cursor", 32, 32, Alpha::Transparent, true},
+    {"walk_away1", 18, 31, Alpha::Transparent, false},
+    {"walk_away2", 18, 31, Alpha::Transparent, false},
+    {"cheer_back", 28, 31, Alpha::Transparent, false},
+    {"cheer_front", 28, 31, Alpha::Transparent, false},
+    {"dribble1", 32, 32, Alpha::Transparent, false},
+    {"dribble2", 32, 32, Alpha::Transparent, false},
+    {"coach", 17, 32, Alpha::Transparent, false},
 };
 
 QString resource(const char* name)
