@@ -11,11 +11,11 @@ public:
     static constexpr const char* kName = "MezzoStadio";
     explicit MezzoStadio(Runtime& runtime);
 
-    Sprite I2{*this, {"I", 2}, {720, 360, 480, 480}, kHidden, "tobi_dribble2"};
-    Sprite I1{*this, {"I", 1}, {480, 360, 480, 480}, kHidden, "tobi_dribble1"};
+    Sprite I2{*this, {"I", 2}, {720, 360, 480, 480}, kHidden, "dribble2"};
+    Sprite I1{*this, {"I", 1}, {480, 360, 480, 480}, kHidden, "dribble1"};
     // The countdown's caption; its Tag holds where the countdown stands.
     Label Timer{*this, "Timer", {3120, 5400, 3495, 1335}, kVisible, ""};
-    Sprite Tobi{*this, "Tobi", {8280, 3480, 480, 480}, kVisible, "tobi_dribble1"};
+    Sprite Tobi{*this, "Tobi", {8280, 3480, 480, 480}, kVisible, "dribble1"};
     Sprite Pellacani{*this, "Pellacani", {5760, 2400, 255, 480}, kVisible, "coach"};
 
     rt::Timer TmrTop{*this, "TmrTop", 50, false};

@@ -11,10 +11,10 @@ public:
     static constexpr const char* kName = "Stadio";
     explicit Stadio(Runtime& runtime);
 
-    Sprite I6{*this, {"I", 6}, {6600, 5760, 420, 465}, kHidden, "tobi_arms_up_front"};
-    Sprite I5{*this, {"I", 5}, {6360, 5760, 420, 465}, kHidden, "tobi_arms_up_back"};
-    Sprite I2{*this, {"I", 2}, {5760, 5760, 270, 465}, kHidden, "tobi_away2"};
-    Sprite I1{*this, {"I", 1}, {5520, 5760, 270, 465}, kHidden, "tobi_away1"};
+    Sprite I6{*this, {"I", 6}, {6600, 5760, 420, 465}, kHidden, "cheer_front"};
+    Sprite I5{*this, {"I", 5}, {6360, 5760, 420, 465}, kHidden, "cheer_back"};
+    Sprite I2{*this, {"I", 2}, {5760, 5760, 270, 465}, kHidden, "walk_away2"};
+    Sprite I1{*this, {"I", 1}, {5520, 5760, 270, 465}, kHidden, "walk_away1"};
     Sprite Pellacani{*this, "Pellacani", {5160, 2280, 255, 480}, kVisible, "coach"};
     Sprite Tobi{*this, "Tobi", {5880, 7080, 270, 465}, kHidden};
 
