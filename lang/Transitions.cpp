@@ -5,6 +5,8 @@
 #include "runtime/Runtime.h"
 #include "scenes/Chemin.h"
 #include "scenes/Maison.h"
+#include "scenes/MezzoStadio.h"
+#include "scenes/Stadio.h"
 #include "sound/Suoni.h"
 
 namespace {
@@ -32,8 +34,8 @@ void Lingue::GoToMaison()
 }
 
 void Lingue::GoToChemin() { showNext<Chemin>(m_runtime); }
-void Lingue::GoToStadio() { notYetBuilt(m_runtime, "Stadio"); }
-void Lingue::GoToMezzoStadio() { notYetBuilt(m_runtime, "MezzoStadio"); }
+void Lingue::GoToStadio() { showNext<Stadio>(m_runtime); }
+void Lingue::GoToMezzoStadio() { showNext<MezzoStadio>(m_runtime); }
 void Lingue::GoToBut() { notYetBuilt(m_runtime, "But"); }
 
 void Lingue::GoToUscitaST()

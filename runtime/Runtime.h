@@ -111,6 +111,8 @@ public:
         return ref;
     }
     Scene* findLoaded(const std::string& name) const;
+    // The scene if it is loaded, else null; unlike scene<S>() it never loads one.
+    template <class S> S* findLoaded() const { return dynamic_cast<S*>(findLoaded(S::kName)); }
     std::vector<Scene*> loadedScenes() const;
     std::vector<Scene*> visibleScenesBottomToTop() const;
 

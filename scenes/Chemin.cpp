@@ -15,8 +15,7 @@ constexpr float kQuestionLeft = 3360;
 Chemin::Chemin(Runtime& runtime) : PlayScene(runtime, kName, 8730, 4380, "road")
 {
     Tobi.toolTipText = "Tojeep";
-    walker.stepX = [this] { return float(StepSize); };
-    walker.stepY = [this] { return float(StepSize); };
+    walker.step = [this](Walker::Direction) { return float(StepSize); };
     walker.useFacing(I1, I2);
     walker.atLimit[Walker::Right] = [this] { return inTheUpperRightCorner(); };
     walker.atLimit[Walker::Up] = [this] { return Tobi.top <= float(TopLimit) || inTheUpperRightCorner(); };

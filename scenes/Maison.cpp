@@ -21,7 +21,8 @@ Maison::Maison(Runtime& runtime) : PlayScene(runtime, kName, 5865, 4665, "house"
     Timer1.onTick = [this] { Timer1_Timer(); };
     TmrParte.onTick = [this] { TmrParte_Timer(); };
     walker.atLimit[Walker::Up] = [this] { return Tobi.top <= TopLimit; };
-    walker.useWalkCycle(Position, I2, I1, [this] { suoni().PlayStep(); });
+    cycle.afterFrame = [this] { suoni().PlayStep(); };
+    walker.useWalkCycle(cycle);
 }
 
 void Maison::load()

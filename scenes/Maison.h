@@ -24,6 +24,7 @@ public:
     Timer Position{*this, "Position", 200, false};
     Timer TmrTop{*this, "TmrTop", 50, false};
 
+    WalkCycle cycle{Position, Tobi, I2, I1};
     Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
     float TopLimit = 3150;
 

@@ -15,14 +15,7 @@ Walker::Walker(Scene& scene, Sprite& Tobi, Timer& Tmrleft, Timer& Tmrleft2, Time
 
 Timer& Walker::timer(Direction direction) const { return *m_timers[direction]; }
 
-void Walker::useWalkCycle(Timer& Position, Sprite& frameWhenSet, Sprite& frameWhenClear, std::function<void()> footstep)
-{
-    m_position = &Position;
-    m_frameWhenSet = &frameWhenSet;
-    m_frameWhenClear = &frameWhenClear;
-    m_footstep = std::move(footstep);
-    Position.onTick = [this] { cycleTick(); };
-}
+void Walker::useWalkCycle(WalkCycle& cycle) { m_cycle = &cycle; }
 
 void Walker::useFacing(Sprite& facingLeft, Sprite& facingRight)
 {
@@ -48,9 +41,9 @@ void Walker::walk(Direction direction)
 
 void Walker::WalkToward(float aimX, float aimY, float goalX, float goalY)
 {
-    if (m_position) {
-        WalkFrame = true;
-        m_position->setEnabled(true);
+    if (m_cycle) {
+        m_cycle->WalkFrame = true;
+        m_cycle->timer().setEnabled(true);
     }
     setTargets(goalX, goalY);
     if (aimY > m_tobi.top)
@@ -78,11 +71,14 @@ bool Walker::WalkInProgress() const
     return false;
 }
 
-void Walker::WaitWalkEnd()
+void Walker::WaitWalkEnd(const std::function<void()>& eachPass)
 {
     // An unloaded scene's timers never tick again: its walk is over too.
-    while (WalkInProgress() && m_scene.loaded())
+    while (WalkInProgress() && m_scene.loaded()) {
         m_scene.runtime().pumpEvents();
+        if (eachPass)
+            eachPass();
+    }
 }
 
 void Walker::tick(Direction direction)
@@ -96,19 +92,19 @@ void Walker::tick(Direction direction)
     bool reached = false;
     switch (direction) {
     case Right:
-        m_tobi.left += stepX();
+        m_tobi.left += step(direction);
         reached = m_tobi.left >= float(TargetX);
         break;
     case Left:
-        m_tobi.left -= stepX();
+        m_tobi.left -= step(direction);
         reached = m_tobi.left <= float(TargetX);
         break;
     case Down:
-        m_tobi.top += stepY();
+        m_tobi.top += step(direction);
         reached = m_tobi.top >= TargetY;
         break;
     case Up:
-        m_tobi.top -= stepY();
+        m_tobi.top -= step(direction);
         reached = m_tobi.top <= TargetY;
         break;
     }
@@ -119,21 +115,8 @@ void Walker::tick(Direction direction)
 void Walker::stop(Direction direction)
 {
     timer(direction).setEnabled(false);
-    if (m_position && !WalkInProgress())
-        m_position->setEnabled(false);
-}
-
-void Walker::cycleTick()
-{
-    if (WalkFrame) {
-        WalkFrame = false;
-        m_tobi.setPicture(m_frameWhenSet->picture());
-    } else {
-        WalkFrame = true;
-        m_tobi.setPicture(m_frameWhenClear->picture());
-    }
-    if (m_footstep)
-        m_footstep();
+    if (m_cycle && !WalkInProgress())
+        m_cycle->timer().setEnabled(false);
 }
 
 bool Walker::isLimitKey(int keyCode, int shift) { return keyCode == kKeyL && shift == (kCtrl | kAlt); }

@@ -199,6 +199,19 @@ public:
     Sprite Stretched{*this, "Stretched", {100, 100, 1000, 1000}};
 };
 
+// "If the scene is loaded" must not load it: findLoaded<S>() only looks.
+TEST(Scenes, FindLoadedNeverLoadsAScene)
+{
+    Harness h("");
+    EXPECT_EQ(h.runtime.findLoaded<Pictures>(), nullptr);
+    EXPECT_TRUE(h.lines("load").empty());
+    Pictures& loaded = h.runtime.scene<Pictures>();
+    EXPECT_EQ(h.runtime.findLoaded<Pictures>(), &loaded);
+    loaded.unload();
+    EXPECT_EQ(h.runtime.findLoaded<Pictures>(), nullptr);
+    EXPECT_EQ(h.lines("load Pictures").size(), 1u);
+}
+
 TEST(Sprites, PicturesSizeSpritesUnlessStretched)
 {
     Harness h("");

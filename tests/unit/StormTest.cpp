@@ -1,5 +1,6 @@
-// Bad input: ten thousand random clicks and keys over the picker, the house, the road and their
-// dialogues. Nothing crashes, no script gets stuck, and the story still reaches the stadium.
+// Bad input: thousands of random clicks and keys over the picker, the house, the road, the
+// stadium, the slalom and their dialogues, every Esc answered No. Nothing crashes, no script gets
+// stuck, and the story still goes on to the slalom.
 #include "Harness.h"
 
 #include "shell/Musique.h"
@@ -11,30 +12,69 @@
 
 namespace {
 
+class StormScript {
+public:
+    explicit StormScript(unsigned seed) : m_random(seed) {}
+
+    // Keys down or up, with any shift state; clicks anywhere, with any button, when asked.
+    void storm(int& at, int events, int maxGapMs, bool clicks)
+    {
+        static constexpr int kKeys[] = {13, 27, 32, 38, 40, 68, 76, 65, 9};
+        for (int i = 0; i < events; ++i) {
+            at += pick(0, maxGapMs);
+            if (clicks && pick(0, 2) == 0)
+                m_s << "at " << at << " click " << pick(-3000, 13000) << " " << pick(-3000, 10000) << " " << (1 << pick(0, 2)) << "\n";
+            else
+                m_s << "at " << at << " " << (pick(0, 1) ? "down " : "up ") << kKeys[pick(0, 8)] << " " << pick(0, 7) << "\n";
+        }
+    }
+    // A patient player: answers whatever is asked and clicks at the lower left, which is the jeep
+    // in the house and the lower road on the road, then lets the walk or drive finish. Random
+    // keys keep coming meanwhile, into the stadium and the slalom.
+    void patience(int& at, int forMs)
+    {
+        const int end = at + forMs;
+        for (int t = at + 500; t < end; t += 6000) {
+            m_s << "at " << t << " key 13\nat " << t + 100 << " key 13\nat " << t + 200 << " click 1000 3900\n";
+            int keysAt = t + 300;
+            storm(keysAt, 50, 100, false);  // at most 5 s, before the next round
+        }
+        at = end;
+    }
+    void enter(int& at)
+    {
+        at += 100;
+        m_s << "at " << at << " key 13\n";
+    }
+    std::string text(int endAt)
+    {
+        std::ostringstream whole;
+        whole << "answer";
+        for (int i = 0; i < 30000; ++i)
+            whole << " no";
+        whole << "\n" << m_s.str() << "end " << endAt << "\n";
+        return whole.str();
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    std::mt19937 m_random;
+    std::ostringstream m_s;
+};
+
 std::string stormScript(unsigned seed)
 {
-    std::mt19937 random(seed);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    std::ostringstream s;
-    s << "answer";
-    for (int i = 0; i < 10001; ++i)
-        s << " no";
-    s << "\n";
-    const int keys[] = {13, 27, 32, 38, 40, 68, 76, 65, 9};
+    StormScript s(seed);
     int at = 3000;
-    for (int i = 0; i < 10000; ++i) {
-        at += pick(0, 10);
-        if (pick(0, 2) == 0)
-            s << "at " << at << " click " << pick(-3000, 13000) << " " << pick(-3000, 10000) << " " << (1 << pick(0, 2)) << "\n";
-        else
-            s << "at " << at << " " << (pick(0, 1) ? "down " : "up ") << keys[pick(0, 8)] << " " << pick(0, 7) << "\n";
+    s.storm(at, 10000, 10, true);
+    s.patience(at, 120000);
+    // The slalom under fire, with Enter for its boxes between the bursts.
+    for (int round = 0; round < 60; ++round) {
+        s.storm(at, 100, 10, true);
+        s.enter(at);
     }
-    // Then a patient player: answers whatever is asked and clicks at the lower left, which is the
-    // jeep in the house and the lower road on the road, then lets the walk or drive finish.
-    for (int t = at + 500; t < at + 120000; t += 6000)
-        s << "at " << t << " key 13\nat " << t + 100 << " key 13\nat " << t + 200 << " click 1000 3900\n";
-    s << "end " << at + 130000 << "\n";
-    return s.str();
+    return s.text(at + 10000);
 }
 
 TEST(Storm, RandomInputNeverBreaksTheStory)
@@ -45,13 +85,15 @@ TEST(Storm, RandomInputNeverBreaksTheStory)
         const std::string trace = h.text();
         EXPECT_EQ(code, 0) << "seed " << seed;
         EXPECT_EQ(trace.find(" stall "), std::string::npos) << "seed " << seed;
-        // Either the player confirmed an Esc (a random key may), or the road handed over to the stadium.
+        // Either the player confirmed an Esc (a random key may), or the story passed the stadium
+        // and went on in the slalom: lost and started over, or handed over to the penalty.
         const bool quitByEsc = trace.find("-> 6\n") != std::string::npos;
         // Or Tab took the picker's keyboard to Cancel and a random Enter pressed it.
         const bool quitByCancel = trace.find(" quit\n") != std::string::npos && trace.find("unload Lingua\n") == std::string::npos;
-        const bool reachedStadium = trace.find("music off\n") != std::string::npos
-            && trace.find("unload Chemin\n") != std::string::npos;
-        EXPECT_TRUE(quitByEsc || quitByCancel || reachedStadium) << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+        const bool passedStadium = trace.find("unload Stadio\n") != std::string::npos;
+        const bool playedSlalom = trace.find("unload MezzoStadio\n") != std::string::npos;
+        EXPECT_TRUE(quitByEsc || quitByCancel || (passedStadium && playedSlalom))
+            << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
     }
 }
 

@@ -1,5 +1,6 @@
 // The walker's arithmetic, tick by tick: the aim picks the directions, the goal stops them,
-// limits are tested before the move, and a reversal costs one step.
+// limits are tested before the move, a reversal costs one step, each direction has its own
+// step; the walk cycle on its own; a wait that does work on each pass.
 #include "Harness.h"
 
 #include "runtime/Scene.h"
@@ -15,12 +16,19 @@ public:
     explicit Walking(Runtime& rt) : Scene(rt, kName)
     {
         walker.atLimit[Walker::Up] = [this] { return Tobi.top <= TopLimit; };
+        walker.useWalkCycle(cycle);
     }
     Sprite Tobi{*this, "Tobi", {1000, 3120, 240, 450}};
     Timer Tmrleft{*this, "Tmrleft", 50, false};
     Timer Tmrleft2{*this, "Tmrleft2", 50, false};
     Timer TmrTop{*this, "TmrTop", 50, false};
     Timer Tmrtop2{*this, "Tmrtop2", 50, false};
+    rt::Timer Position{*this, "Position", 200, false};
+    Sprite I1{*this, {"I", 1}, {0, 0, 240, 450}, kHidden, "frame1"};
+    Sprite I2{*this, {"I", 2}, {0, 0, 240, 450}, kHidden, "frame2"};
+    Sprite I4{*this, {"I", 4}, {0, 0, 240, 450}, kHidden, "frame4"};
+    Sprite I5{*this, {"I", 5}, {0, 0, 240, 450}, kHidden, "frame5"};
+    WalkCycle cycle{Position, Tobi, I2, I1};
     Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
     float TopLimit = 0;
 
@@ -94,6 +102,74 @@ TEST(Walker, ArithmeticTickByTick)
         EXPECT_EQ(scene.running(), c.running) << c.name;
         EXPECT_EQ(scene.walker.WalkInProgress(), std::string(c.running) != "") << c.name;
     }
+}
+
+// The stadium's strides: 65 right but 80 left, 70 up and down. A step shared by both
+// horizontal directions would end the walk from the tunnel at Left 5685 instead of 5720.
+TEST(Walker, EachDirectionHasItsOwnStep)
+{
+    struct StepCase {
+        float startLeft, startTop, goalX, goalY, left, top;
+    };
+    const StepCase cases[] = {
+        {5880, 7080, 5745, 3488, 5720, 3440},  // up and left, from the tunnel to the centre spot
+        {5600, 3000, 5745, 3488, 5795, 3490},  // right and down
+    };
+    for (const StepCase& c : cases) {
+        Harness h("");
+        Walking& scene = h.runtime.scene<Walking>();
+        scene.walker.step = [](Walker::Direction d) {
+            constexpr float kSteps[] = {65, 80, 70, 70};
+            return kSteps[d];
+        };
+        scene.Tobi.left = c.startLeft;
+        scene.Tobi.top = c.startTop;
+        scene.walker.WalkToward(c.goalX, c.goalY, c.goalX, c.goalY);
+        for (int i = 0; i < 100; ++i)
+            scene.round();
+        EXPECT_EQ(scene.Tobi.left, c.left) << c.startLeft;
+        EXPECT_EQ(scene.Tobi.top, c.top) << c.startLeft;
+    }
+}
+
+// A walk request restarts the cycle on the frame shown when WalkFrame is set; the cycle also
+// runs with no walk at all, and new frames take over on its next tick.
+TEST(WalkCycle, RunsOnItsOwnAndTakesNewFramesWhileRunning)
+{
+    Harness h("");
+    Walking& scene = h.runtime.scene<Walking>();
+    std::vector<std::string> shown;
+    scene.cycle.afterFrame = [&] { shown.push_back(scene.Tobi.picture()); };
+    scene.Position.onTick();
+    scene.Position.onTick();
+    scene.cycle.setFrames(scene.I5, scene.I4);
+    scene.Position.onTick();
+    scene.Position.onTick();
+    EXPECT_EQ(shown, (std::vector<std::string>{"frame1", "frame2", "frame4", "frame5"}));
+
+    scene.walker.WalkToClick(2000, 3120);
+    EXPECT_TRUE(scene.Position.enabled());
+    EXPECT_TRUE(scene.cycle.WalkFrame);
+    for (int i = 0; i < 30; ++i)
+        scene.round();
+    EXPECT_FALSE(scene.Position.enabled());
+}
+
+// The wait's extra work runs after every pass, while events and ticks go on between passes.
+TEST(Walker, WaitWalkEndDoesItsExtraWorkOnEachPass)
+{
+    Harness h("");
+    std::vector<float> seen;
+    h.run([&] {
+        Walking& scene = h.runtime.scene<Walking>();
+        scene.walker.WalkToClick(1000 + 120 + 5 * 60, 3120);
+        scene.walker.WaitWalkEnd([&] {
+            if (seen.empty() || seen.back() != scene.Tobi.left)
+                seen.push_back(scene.Tobi.left);
+        });
+        h.runtime.quit();
+    });
+    EXPECT_EQ(seen, (std::vector<float>{1000, 1060, 1120, 1180, 1240, 1300}));
 }
 
 TEST(Walker, LimitKeyIsCtrlAltLetterOnly)

@@ -1,0 +1,30 @@
+// A two-frame walk cycle: each tick of its timer shows the next of two frame stores on a
+// sprite and may do one thing more (a footstep). A walker starts and stops it with the walk;
+// a scene may also run it on its own, and change its frames while it runs.
+#pragma once
+
+#include "runtime/Controls.h"
+
+#include <functional>
+
+class WalkCycle {
+public:
+    // The tick shows `shownWhenSet` when WalkFrame is true (and clears it), else `shownWhenClear`
+    // (and sets it).
+    WalkCycle(rt::Timer& timer, rt::Sprite& sprite, rt::Sprite& shownWhenSet, rt::Sprite& shownWhenClear);
+
+    bool WalkFrame = false;
+    // Runs after each frame change.
+    std::function<void()> afterFrame;
+
+    void setFrames(rt::Sprite& shownWhenSet, rt::Sprite& shownWhenClear);
+    rt::Timer& timer() const { return m_timer; }
+
+private:
+    void tick();
+
+    rt::Timer& m_timer;
+    rt::Sprite& m_sprite;
+    rt::Sprite* m_shownWhenSet;
+    rt::Sprite* m_shownWhenClear;
+};
