@@ -1,4 +1,5 @@
 // tobi-game: starting the program means loading the hidden music host.
+#include "runtime/NoRuntimeFolderFallback.h"
 #include "runtime/Runtime.h"
 #include "runtime/qt/Fonts.h"
 #include "runtime/qt/QtBackend.h"
@@ -53,11 +54,17 @@ int main(int argc, char** argv)
                   << "\n";
         return 1;
     }
+    NoRuntimeFolderFallback runtimeFolder;
     // The audio device opens while Qt connects to the display: the splash comes up sooner.
-    auto audio = SdlAudio::openInBackground();
+    std::future<std::unique_ptr<SdlAudio>> audio;
+    if (!runtimeFolder.active())
+        audio = SdlAudio::openInBackground();
     // Whole scale factors only: fractional ones blur the pixel art.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
+    runtimeFolder.restore();
+    if (!audio.valid())
+        audio = SdlAudio::openInBackground();
     QApplication::setApplicationDisplayName(QStringLiteral("Tobi Game"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();

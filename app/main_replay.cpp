@@ -1,4 +1,5 @@
 // tobi-replay SCRIPT: plays the real game on the headless backend and prints its trace.
+#include "runtime/NoRuntimeFolderFallback.h"
 #include "runtime/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
@@ -47,7 +48,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     int qtArgc = 1;
+    NoRuntimeFolderFallback runtimeFolder;
     QGuiApplication app(qtArgc, argv);
+    runtimeFolder.restore();
     installFontSubstitutions();
 
     SdlAudio lengths;
