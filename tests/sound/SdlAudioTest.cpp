@@ -147,6 +147,23 @@ TEST_F(SdlAudioTest, UnusableFilesAreNamedOnceAndSkipped)
     }
 }
 
+// An Ogg stream cut short after sound, with its headers whole, plays what it holds, quietly.
+TEST_F(SdlAudioTest, OggCutShortKeepsWhatItHas)
+{
+    const std::string path = dir.write("cut", oggBytes({.rate = 22050, .ms = 1000}).substr(0, 4000));
+    StderrCapture err;
+    const double length = audio->effectLengthMs(path);
+    const double start = nowMs();
+    audio->playEffect(path, true);
+    const double waited = nowMs() - start;
+    audio->setMusic(path);
+    SDL_Delay(30);
+    EXPECT_EQ(err.text(), "");
+    EXPECT_GE(length, 0);
+    EXPECT_LE(length, 1000);
+    EXPECT_LT(waited, length + 150);
+}
+
 // A waiting effect holds the whole game, so effects may last 30 s at most; a tune may last longer.
 TEST_F(SdlAudioTest, EffectsLongerThanTheCapAreRefusedButTunesPlay)
 {
