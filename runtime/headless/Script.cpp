@@ -50,7 +50,7 @@ std::optional<int> integer(const std::string& text, int low, int high)
     return value;
 }
 
-std::optional<double> time(const std::string& text)
+std::optional<double> timeMs(const std::string& text)
 {
     const auto value = number(text);
     return value && *value >= 0 && *value <= kMaxTimeMs ? value : std::nullopt;
@@ -214,7 +214,7 @@ Script parseScript(std::istream& in)
             else
                 fail("roll takes numbers in [0, 1)");
         } else if (command == "at") {
-            auto at = w.size() >= 3 ? time(w[1]) : std::nullopt;
+            auto at = w.size() >= 3 ? timeMs(w[1]) : std::nullopt;
             if (!at) {
                 fail("at needs a time from 0 to 2147483648 and an event");
                 continue;
@@ -232,7 +232,7 @@ Script parseScript(std::istream& in)
             lastAt = *at;
             script.events.push_back(std::move(e));
         } else if (command == "end") {
-            auto at = w.size() == 2 ? time(w[1]) : std::nullopt;
+            auto at = w.size() == 2 ? timeMs(w[1]) : std::nullopt;
             if (!at)
                 fail("end needs a time from 0 to 2147483648");
             else
