@@ -126,10 +126,11 @@ TEST(Script, OverlongLinesAndScriptsStopTheReading)
         {"one byte too many", "end 5\n#" + longest + "\nend 6\n", "line 2 is longer than 65536 bytes"},
         {"NUL bytes without end", std::string(1 << 20, '\0'), "line 1 is longer than 65536 bytes"},
         {"an 8 MB comment", "#" + std::string(8 << 20, 'x') + "\n", "line 1 is longer than 65536 bytes"},
-        {"17 MB of short lines", [] {
+        {"17 MB of comment lines", [] {
+             const std::string line = "#" + std::string(8190, 'x') + "\n";
              std::string many;
-             for (int i = 0; i < 17 * 1024 * 1024 / 8; ++i)
-                 many += "# line\n\n";
+             for (int i = 0; i < 17 * 128; ++i)
+                 many += line;
              return many;
          }(), "the script is longer than 16 MB"},
     };
