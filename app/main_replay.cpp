@@ -1,7 +1,10 @@
 // tobi-replay SCRIPT: plays the real game on the headless backend and prints its trace.
+#include "runtime/NoRuntimeFolderFallback.h"
+#include "runtime/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
+#include "shell/GameScenes.h"
 #include "shell/Musique.h"
 #include "sound/SdlAudio.h"
 
@@ -10,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -20,34 +24,45 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string path = argv[1];
+    const auto cannotRead = [&path](const std::string& why) {
+        std::cerr << "tobi-replay: cannot read " << path << ": " << why << "\n";
+        return 2;
+    };
     std::ifstream file;
     if (path != "-") {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored))
+            return cannotRead(std::strerror(EISDIR));
         file.open(path);
-        if (!file) {
-            std::cerr << "tobi-replay: cannot read " << path << ": " << std::strerror(errno) << "\n";
-            return 2;
-        }
+        if (!file)
+            return cannotRead(std::strerror(errno));
     }
     std::istream& in = path == "-" ? std::cin : file;
     Script script = parseScript(in);
-    if (in.bad()) {
-        std::cerr << "tobi-replay: cannot read " << path << "\n";
-        return 2;
-    }
+    if (!script.unreadable.empty())
+        return cannotRead(script.unreadable);
+    if (in.bad())
+        return cannotRead("read error");
 
     // Nothing is shown and nothing is heard: the trace is the output.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     int qtArgc = 1;
+    NoRuntimeFolderFallback runtimeFolder;
     QGuiApplication app(qtArgc, argv);
+    runtimeFolder.restore();
     installFontSubstitutions();
 
     SdlAudio lengths;
-    HeadlessBackend backend(std::move(script), std::cout, lengths, QCoreApplication::applicationDirPath().toStdString());
+    HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
     Runtime runtime(backend);
+    runtime.registerSceneNames(gameSceneNames());
     backend.attach(runtime);
     backend.reportScriptErrors();
     const int code = runtime.run([&runtime] { runtime.scene<Musique>(); });
-    std::cout.flush();
+    if (backend.writeFailed()) {
+        std::cerr << "tobi-replay: cannot write the trace: " << std::strerror(backend.writeError()) << "\n";
+        return HeadlessBackend::kWriteFailedStatus;
+    }
     return backend.failed() ? 1 : code;
 }

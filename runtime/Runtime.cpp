@@ -3,8 +3,10 @@
 #include "runtime/Runtime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace rt {
@@ -467,6 +469,37 @@ void Runtime::registerDump(const std::string& name, std::function<std::string()>
     m_dumps.emplace_back(name, std::move(fields));
 }
 
+void Runtime::registerSceneNames(const std::vector<std::string>& names)
+{
+    m_sceneNames.insert(m_sceneNames.end(), names.begin(), names.end());
+}
+
+namespace {
+
+// "Tobi" or "I(8)": a control's name and its index in its array (-1 for none); nothing when the
+// text is not written that way.
+std::optional<std::pair<std::string, int>> controlId(const std::string& text)
+{
+    const auto open = text.find('(');
+    const std::string name = text.substr(0, open);
+    const bool wordChars = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (name.empty() || !wordChars)
+        return std::nullopt;
+    if (open == std::string::npos)
+        return std::pair(name, -1);
+    int index = -1;
+    const char* first = text.data() + open + 1;
+    const char* last = text.data() + text.size() - 1;
+    const auto [end, error] = std::from_chars(first, last, index);
+    if (text.back() != ')' || first == last || *first == '-' || error != std::errc() || end != last)
+        return std::nullopt;
+    return std::pair(name, index);
+}
+
+} // namespace
+
 std::string Runtime::dump(const std::string& what) const
 {
     for (const auto& [name, fields] : m_dumps)
@@ -474,25 +507,20 @@ std::string Runtime::dump(const std::string& what) const
             return what + fields();
     const auto dot = what.find('.');
     const std::string sceneName = what.substr(0, dot);
+    const auto id = dot == std::string::npos ? std::nullopt : controlId(what.substr(dot + 1));
+    if (dot != std::string::npos && !id)
+        return {};
     const Scene* scene = findLoaded(sceneName);
-    if (!scene)
-        return what + " loaded=0";
-    if (dot == std::string::npos) {
+    if (!scene) {
+        const bool known = std::find(m_sceneNames.begin(), m_sceneNames.end(), sceneName) != m_sceneNames.end();
+        return known ? what + " loaded=0" : std::string{};
+    }
+    if (!id) {
         return what + " loaded=1 visible=" + std::string(scene->visible() ? "1" : "0") + " left="
             + formatNumber(scene->left()) + " top=" + formatNumber(scene->top()) + " width=" + formatNumber(scene->width())
             + " height=" + formatNumber(scene->height()) + " caption=" + quoted(scene->caption);
     }
-    std::string controlName = what.substr(dot + 1);
-    int index = -1;
-    if (const auto open = controlName.find('('); open != std::string::npos && controlName.back() == ')') {
-        try {
-            index = std::stoi(controlName.substr(open + 1));
-        } catch (...) {
-            return {};
-        }
-        controlName = controlName.substr(0, open);
-    }
-    const Control* control = scene->findControl(controlName, index);
+    const Control* control = scene->findControl(id->first, id->second);
     return control ? what + control->dumpFields() : std::string{};
 }
 
@@ -510,15 +538,65 @@ std::string formatNumber(double value)
     return text;
 }
 
-std::string quoted(const std::string& text)
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `at` (a printable character), or 0.
+std::size_t printableUtf8(const std::string& text, std::size_t at)
 {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    if (lead >= 0x20 && lead < 0x7F)
+        return 1;
+    // The second byte's range depends on the lead: no overlong forms, no surrogates, nothing past
+    // U+10FFFF; C1 controls (U+0080 to U+009F) count as control bytes.
+    struct Lead {
+        unsigned first, last;
+        std::size_t length;
+        unsigned low, high;
+    };
+    static constexpr Lead kLeads[] = {
+        {0xC2, 0xC2, 2, 0xA0, 0xBF}, {0xC3, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF},
+        {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF},
+        {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+    };
+    const auto found = std::find_if(std::begin(kLeads), std::end(kLeads),
+                                    [lead](const Lead& l) { return lead >= l.first && lead <= l.last; });
+    if (found == std::end(kLeads))
+        return 0;
+    if (byte(at + 1) < found->low || byte(at + 1) > found->high)
+        return 0;
+    for (std::size_t i = 2; i < found->length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return found->length;
 }
+
+std::string escapedExcept(const std::string& text, const char* alsoEscaped)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == '\\' || (c != '\0' && std::strchr(alsoEscaped, c))) {
+            out += '\\';
+            out += c;
+            ++at;
+        } else if (const std::size_t length = printableUtf8(text, at)) {
+            out.append(text, at, length);
+            at += length;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+            out += hex;
+            ++at;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string quoted(const std::string& text) { return "\"" + escapedExcept(text, "\"") + "\""; }
+
+std::string escaped(const std::string& text) { return escapedExcept(text, ""); }
 
 } // namespace rt

@@ -159,7 +159,9 @@ public:
     bool deliverChoose(const InputSource& source, const std::string& itemText);
 
     // Replay dumps: "Scene", "Scene.Control", "Scene.I(2)", or a name registered here ("Lingue").
+    // Empty when there is no such thing; a scene the game has but has not loaded dumps "loaded=0".
     void registerDump(const std::string& name, std::function<std::string()> fields);
+    void registerSceneNames(const std::vector<std::string>& names);
     std::string dump(const std::string& what) const;
 
     // Timer bookkeeping, used by Timer.
@@ -207,6 +209,7 @@ private:
     std::vector<Timer*> m_timers;                  // every timer alive, in creation order
     std::deque<std::function<void()>> m_queue;
     std::vector<std::pair<std::string, std::function<std::string()>>> m_dumps;
+    std::vector<std::string> m_sceneNames;  // every scene the game has, loaded or not
     bool m_ending = false;
     int m_waitDepth = 0;
     int m_deepestWait = 0;
@@ -214,7 +217,10 @@ private:
 
 // Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.
 std::string formatNumber(double value);
-// A text in double quotes with \" and \\ escaped.
+// A text in double quotes with \" and \\ escaped, and every byte a terminal would act on (control
+// bytes, invalid UTF-8) written as \xHH.
 std::string quoted(const std::string& text);
+// The same escapes without the quotes, for script text echoed as it was written.
+std::string escaped(const std::string& text);
 
 } // namespace rt

@@ -2,15 +2,18 @@
 // channel 0, and the looping music track with its on/off switch.
 #include "sound/SdlAudio.h"
 
+#include "sound/SoundFile.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
 
-#include <array>
-#include <cstring>
-#include <fstream>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -34,19 +37,18 @@ struct MusicDeleter {
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
-// The game's files are WAV or OGG. Anything else is refused before SDL2_mixer sees it: its MP3,
-// MOD and MIDI decoders would try their luck on random bytes and some of them talk on stderr.
-Mix_MusicType formatOf(const std::string& path)
+// Caps on what a file beside the game may hold. The game's own effects last at most a few seconds
+// and its tunes under a minute; a waiting effect holds the whole game for its length.
+constexpr SoundLimits kEffectLimits{.maxBytes = 4 * 1024 * 1024, .maxMs = 30'000};
+constexpr SoundLimits kMusicLimits{.maxBytes = 16 * 1024 * 1024, .maxMs = std::numeric_limits<double>::infinity()};
+
+// Only WAV and OGG reach SDL2_mixer, named as such: its MP3, MOD and MIDI decoders would try
+// their luck on random bytes and some of them talk on stderr.
+Mix_MusicType musicTypeOf(SoundFile::Kind kind) { return kind == SoundFile::Kind::Wav ? MUS_WAV : MUS_OGG; }
+
+SDL_RWops* memoryOf(const SoundFile& file)
 {
-    std::array<char, 12> head{};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(head.data(), head.size()))
-        return MUS_NONE;
-    if (std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0)
-        return MUS_WAV;
-    if (std::memcmp(head.data(), "OggS", 4) == 0)
-        return MUS_OGG;
-    return MUS_NONE;
+    return SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
 }
 
 // ALSA reports a missing sound card (and, later, any buffer underrun) on stderr through its error
@@ -99,15 +101,41 @@ struct SdlAudio::Impl {
     double bytesPerMs = 0; // of the opened device's format, which every loaded chunk is converted to
     // Loaded effects by path; a null entry remembers a file that would not load.
     std::unordered_map<std::string, ChunkPtr> chunks;
+    SoundFile musicFile; // the track streams from these bytes, so they outlive it
     MusicPtr music;
+    std::unordered_set<std::string> reported;
+
+    // A file that is there but cannot be used is named on stderr, once; the game goes on silent.
+    void report(const std::string& path, const std::string& problem)
+    {
+        if (reported.insert(path).second)
+            std::fprintf(stderr, "tobi: sound file %s is not played: %s\n", path.c_str(), problem.c_str());
+    }
+
+    ChunkPtr loadChunk(const std::string& path)
+    {
+        const SoundFile file = readSoundFile(path, kEffectLimits);
+        if (!file.problem.empty())
+            report(path, file.problem);
+        if (file.kind == SoundFile::Kind::None)
+            return nullptr;
+        ChunkPtr loaded(Mix_LoadWAV_RW(memoryOf(file), SDL_TRUE));
+        if (!loaded) {
+            report(path, std::string("cannot be decoded: ") + Mix_GetError());
+            return nullptr;
+        }
+        if (lengthMs(loaded.get()) > kEffectLimits.maxMs) {
+            report(path, "longer than " + std::to_string(std::lround(kEffectLimits.maxMs / 1000)) + " s");
+            return nullptr;
+        }
+        return loaded;
+    }
 
     Mix_Chunk* chunk(const std::string& path)
     {
         auto found = chunks.find(path);
-        if (found == chunks.end()) {
-            ChunkPtr loaded(formatOf(path) == MUS_NONE ? nullptr : Mix_LoadWAV(path.c_str()));
-            found = chunks.emplace(path, std::move(loaded)).first;
-        }
+        if (found == chunks.end())
+            found = chunks.emplace(path, loadChunk(path)).first;
         return found->second.get();
     }
 
@@ -206,12 +234,17 @@ void SdlAudio::setMusic(const std::string& path)
         return;
     Mix_HaltMusic();
     m_impl->music.reset();
-    const Mix_MusicType format = formatOf(path);
-    if (format == MUS_NONE)
+    m_impl->musicFile = readSoundFile(path, kMusicLimits);
+    const SoundFile& file = m_impl->musicFile;
+    if (!file.problem.empty())
+        m_impl->report(path, file.problem);
+    if (file.kind == SoundFile::Kind::None)
         return;
-    m_impl->music.reset(Mix_LoadMUSType_RW(SDL_RWFromFile(path.c_str(), "rb"), format, SDL_TRUE));
-    if (!m_impl->music)
+    m_impl->music.reset(Mix_LoadMUSType_RW(memoryOf(file), musicTypeOf(file.kind), SDL_TRUE));
+    if (!m_impl->music) {
+        m_impl->report(path, std::string("cannot be decoded: ") + Mix_GetError());
         return;
+    }
 
     if (m_impl->musicOn) {
         Mix_PlayMusic(m_impl->music.get(), -1);

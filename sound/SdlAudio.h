@@ -10,7 +10,9 @@
 
 // Opens the sound card, or SDL's "dummy" driver when there is none (files still decode and
 // waiting effects still take their length), or nothing at all, in which case every call is a
-// silent no-op. Bad files and missing devices never print and never throw.
+// silent no-op. Missing devices and missing files never print and never throw; a file that is
+// there but cannot be used (not a regular file, too large, a header out of bounds, undecodable)
+// is named on stderr once and then treated as missing.
 // SDL's audio is process-wide: keep at most one SdlAudio alive at a time.
 class SdlAudio final : public Audio {
 public:

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace rt {
@@ -35,9 +36,16 @@ void HeadlessBackend::reportScriptErrors()
         error(e);
 }
 
+// Each line goes out at once, so a crash or a hang loses none of the trace before it.
 void HeadlessBackend::trace(const std::string& line)
 {
-    m_out << std::llround(m_clock) << ' ' << line << '\n';
+    if (m_writeFailed)
+        return;
+    m_out << std::llround(m_clock) << ' ' << line << '\n' << std::flush;
+    if (!m_out) {
+        m_writeFailed = true;
+        m_writeError = errno;
+    }
 }
 
 void HeadlessBackend::error(const std::string& text)
@@ -50,6 +58,10 @@ double HeadlessBackend::limit() const { return m_script.end.value_or(kDefaultLim
 
 void HeadlessBackend::advanceTo(double ms)
 {
+    // A trace that cannot be written ends the run at the next wait (a trace line may come from
+    // anywhere, even from the runtime's own unwinding, so it cannot end the run itself).
+    if (m_writeFailed)
+        m_runtime->end(kWriteFailedStatus);
     if (ms > limit()) {
         m_clock = std::max(m_clock, limit());
         trace("end");
@@ -94,7 +106,7 @@ void HeadlessBackend::post(const ScriptEvent& e)
     case ScriptEvent::Kind::Press:
         rt.post([this, &rt, any, e] {
             if (!rt.deliverPress(any, e.text))
-                error("no visible button " + e.text + " in the window that has input");
+                error("no visible button " + quoted(e.text) + " in the window that has input");
         });
         break;
     case ScriptEvent::Kind::Choose:
@@ -107,7 +119,7 @@ void HeadlessBackend::post(const ScriptEvent& e)
         rt.post([this, &rt, e] {
             const std::string fields = rt.dump(e.text);
             if (fields.empty())
-                error("nothing to dump called " + e.text);
+                error("nothing to dump called " + quoted(e.text));
             else
                 trace("dump " + fields);
         });
@@ -116,9 +128,9 @@ void HeadlessBackend::post(const ScriptEvent& e)
         rt.post([this, &rt, e] {
             const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx);
             if (screen.save(QString::fromStdString(e.text), "PNG"))
-                trace("snap " + e.text);
+                trace("snap " + escaped(e.text));
             else
-                error("cannot write " + e.text);
+                error("cannot write " + quoted(e.text));
         });
         break;
     }

@@ -22,6 +22,10 @@ public:
     void reportScriptErrors();
     // True once an error or stall line was printed: the run's exit status is then 1.
     bool failed() const { return m_failed; }
+    // True once a trace line could not be written; the run then ends with kWriteFailedStatus.
+    bool writeFailed() const { return m_writeFailed; }
+    int writeError() const { return m_writeError; }  // errno of the failed write
+    static constexpr int kWriteFailedStatus = 2;
 
     double nowMs() override { return m_clock; }
     void waitForEvents(double deadlineMs) override;
@@ -65,6 +69,8 @@ private:
     std::size_t m_nextEvent = 0;
     std::mt19937 m_random;
     bool m_failed = false;
+    bool m_writeFailed = false;
+    int m_writeError = 0;
 };
 
 } // namespace rt

@@ -1,12 +1,25 @@
 // The replay script parser: one command a line, `#` comments, times in virtual milliseconds.
 #include "runtime/headless/Script.h"
 
+#include "runtime/Runtime.h"
+
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
 namespace rt {
 
 namespace {
+
+// Bounds on what a script may say, so that no script can stall the clock, overflow a number or
+// eat the memory. Times are virtual milliseconds: 2^31 of them is nearly 25 days.
+constexpr double kMaxTimeMs = 2147483648.0;
+constexpr double kMaxCoordinate = 1'000'000; // twips, either way from the client area's corner
+constexpr int kMaxKeyCode = 0xFFFF;
+constexpr int kMaxShift = 7;  // Shift 1, Ctrl 2, Alt 4
+constexpr int kMaxScreenPx = 20000;
+constexpr std::size_t kMaxLineBytes = 65536;
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 using Words = std::vector<std::string>;
 
@@ -21,23 +34,34 @@ Words split(const std::string& line)
 
 std::optional<double> number(const std::string& text)
 {
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(value))
-            return std::nullopt;
-        return value;
-    } catch (...) {
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value))
         return std::nullopt;
-    }
+    return value;
 }
 
-std::optional<int> integer(const std::string& text)
+std::optional<int> integer(const std::string& text, int low, int high)
 {
-    auto value = number(text);
-    if (!value || *value != std::floor(*value) || std::fabs(*value) > 1e9)
+    int value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error != std::errc() || end != last || value < low || value > high)
         return std::nullopt;
-    return int(*value);
+    return value;
+}
+
+std::optional<double> timeMs(const std::string& text)
+{
+    const auto value = number(text);
+    return value && *value >= 0 && *value <= kMaxTimeMs ? value : std::nullopt;
+}
+
+std::optional<float> coordinate(const std::string& text)
+{
+    const auto value = number(text);
+    return value && std::fabs(*value) <= kMaxCoordinate ? std::optional<float>(float(*value)) : std::nullopt;
 }
 
 // The text after the first `skip` words of a line, as written (item texts may hold spaces).
@@ -66,10 +90,10 @@ std::optional<std::string> parseEvent(const std::string& line, const Words& w, S
     const auto keyEvent = [&](ScriptEvent::Kind kind) -> std::optional<std::string> {
         if (w.size() < 4 || w.size() > 5)
             return verb + " needs CODE [SHIFT]";
-        auto code = integer(w[3]);
-        auto shift = w.size() == 5 ? integer(w[4]) : std::optional<int>(0);
-        if (!code || !shift || *code < 0 || *code > 0xffff)
-            return "bad key code or shift";
+        auto code = integer(w[3], 0, kMaxKeyCode);
+        auto shift = w.size() == 5 ? integer(w[4], 0, kMaxShift) : std::optional<int>(0);
+        if (!code || !shift)
+            return "bad key code or shift (codes 0 to 65535, shift 0 to 7)";
         e.kind = kind;
         e.code = *code;
         e.shift = *shift;
@@ -84,14 +108,14 @@ std::optional<std::string> parseEvent(const std::string& line, const Words& w, S
     if (verb == "click") {
         if (w.size() < 5 || w.size() > 6)
             return std::string("click needs X Y [BUTTON]");
-        auto x = number(w[3]);
-        auto y = number(w[4]);
-        auto button = w.size() == 6 ? integer(w[5]) : std::optional<int>(1);
-        if (!x || !y || !button || (*button != 1 && *button != 2 && *button != 4))
-            return std::string("bad click position or button");
+        auto x = coordinate(w[3]);
+        auto y = coordinate(w[4]);
+        auto button = w.size() == 6 ? integer(w[5], 1, 4) : std::optional<int>(1);
+        if (!x || !y || !button || *button == 3)
+            return std::string("bad click position or button (positions within 1000000 twips, buttons 1, 2, 4)");
         e.kind = ScriptEvent::Kind::Click;
-        e.x = float(*x);
-        e.y = float(*y);
+        e.x = *x;
+        e.y = *y;
         e.code = *button;
         return std::nullopt;
     }
@@ -110,7 +134,7 @@ std::optional<std::string> parseEvent(const std::string& line, const Words& w, S
         return textEvent(ScriptEvent::Kind::Dump);
     if (verb == "snap")
         return textEvent(ScriptEvent::Kind::Snap);
-    return "unknown event \"" + verb + "\"";
+    return "unknown event " + quoted(verb);
 }
 
 } // namespace
@@ -120,21 +144,39 @@ Script parseScript(std::istream& in)
     Script script;
     double lastAt = 0;
     int lineNumber = 0;
-    for (std::string line; std::getline(in, line);) {
+    std::size_t scriptBytes = 0;
+    std::vector<char> buffer(kMaxLineBytes + 1);
+    for (;;) {
+        // getline stops after kMaxLineBytes bytes without a newline, so no line can eat the memory.
+        in.getline(buffer.data(), std::streamsize(buffer.size()));
+        const auto got = std::size_t(in.gcount());
+        if (in.bad() || (in.fail() && got == 0))
+            break;
         ++lineNumber;
+        if (in.fail()) {
+            script.unreadable = "line " + std::to_string(lineNumber) + " is longer than "
+                + std::to_string(kMaxLineBytes) + " bytes";
+            break;
+        }
+        scriptBytes += got;
+        if (scriptBytes > kMaxScriptBytes) {
+            script.unreadable = "the script is longer than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+            break;
+        }
+        std::string line(buffer.data(), in.eof() ? got : got - 1); // without its newline
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const Words w = split(line);
         if (w.empty() || w[0][0] == '#')
             continue;
         const auto fail = [&](const std::string& why) {
-            script.errors.push_back("line " + std::to_string(lineNumber) + ": " + why + ": " + line);
+            script.errors.push_back("line " + std::to_string(lineNumber) + ": " + why + ": " + escaped(line));
         };
         const std::string& command = w[0];
         if (command == "screen") {
-            auto width = w.size() == 3 ? integer(w[1]) : std::nullopt;
-            auto height = w.size() == 3 ? integer(w[2]) : std::nullopt;
-            if (!width || !height || *width <= 0 || *height <= 0 || *width > 20000 || *height > 20000)
+            auto width = w.size() == 3 ? integer(w[1], 1, kMaxScreenPx) : std::nullopt;
+            auto height = w.size() == 3 ? integer(w[2], 1, kMaxScreenPx) : std::nullopt;
+            if (!width || !height)
                 fail("screen needs a width and a height in pixels");
             else if (!script.events.empty())
                 fail("screen must come before the first at");
@@ -174,9 +216,9 @@ Script parseScript(std::istream& in)
             else
                 fail("roll takes numbers in [0, 1)");
         } else if (command == "at") {
-            auto at = w.size() >= 3 ? number(w[1]) : std::nullopt;
-            if (!at || *at < 0) {
-                fail("at needs a time and an event");
+            auto at = w.size() >= 3 ? timeMs(w[1]) : std::nullopt;
+            if (!at) {
+                fail("at needs a time from 0 to 2147483648 and an event");
                 continue;
             }
             if (*at < lastAt) {
@@ -192,13 +234,13 @@ Script parseScript(std::istream& in)
             lastAt = *at;
             script.events.push_back(std::move(e));
         } else if (command == "end") {
-            auto at = w.size() == 2 ? number(w[1]) : std::nullopt;
-            if (!at || *at < 0)
-                fail("end needs a time");
+            auto at = w.size() == 2 ? timeMs(w[1]) : std::nullopt;
+            if (!at)
+                fail("end needs a time from 0 to 2147483648");
             else
                 script.end = *at;
         } else {
-            fail("unknown command \"" + command + "\"");
+            fail("unknown command " + quoted(command));
         }
     }
     return script;

@@ -28,9 +28,11 @@ struct Script {
     std::vector<ScriptEvent> events;
     std::optional<double> end;
     std::vector<std::string> errors;  // lines that could not be understood, already worded for the trace
+    std::string unreadable;  // why reading stopped (a line or the whole script too long); empty if it did not
 };
 
-// Reads a script; bad lines are reported in errors and skipped, the rest still runs.
+// Reads a script; bad lines are reported in errors and skipped, the rest still runs. A line
+// longer than 65536 bytes, or a script longer than 16 MB, stops the reading: see unreadable.
 Script parseScript(std::istream& in);
 
 } // namespace rt

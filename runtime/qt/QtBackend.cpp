@@ -2,6 +2,7 @@
 // input arrives or the next timer is due, so an idle game sleeps.
 #include "runtime/qt/QtBackend.h"
 
+#include "runtime/ProgramFolder.h"
 #include "runtime/qt/SceneWindow.h"
 #include "runtime/qt/X11Keyboard.h"
 #include "sound/Audio.h"
@@ -103,7 +104,7 @@ void QtBackend::randomize()
 float QtBackend::screenWidthTwips() { return float(screenGeometry().width()) * kTwipsPerPixel; }
 float QtBackend::screenHeightTwips() { return float(screenGeometry().height()) * kTwipsPerPixel; }
 
-std::string QtBackend::programFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+std::string QtBackend::programFolder() { return runningProgramFolder(); }
 
 void QtBackend::sceneShown(Scene& scene, bool)
 {

@@ -8,8 +8,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
-#include <optional>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -56,59 +60,140 @@ TEST_F(SdlAudioTest, EffectLengthComesFromTheDecodedSound)
     }
 }
 
-// Every call must survive a file that is missing or cannot be decoded, quietly and at once.
-TEST_F(SdlAudioTest, BadFilesAreSilentAndHarmless)
+// Files beside the game are untrusted. Each bad file, as an effect and as music, is skipped at
+// once with one line on stderr naming it and why, however often it is asked for; a missing file
+// is skipped without a word. Nothing crashes, nothing hangs, and nothing plays.
+TEST_F(SdlAudioTest, UnusableFilesAreNamedOnceAndSkipped)
 {
     std::mt19937 random(7);
     std::string noise(4096, '\0');
     for (char& byte : noise)
         byte = static_cast<char>(random());
     const Tone second{.rate = 22050, .ms = 1000};
+    const std::string ogg = oggBytes(second);
+    const std::size_t firstPage = ogg.find("OggS", 4); // the identification header's page ends here
+    const auto bytes = [](std::string content) {
+        return [content](const std::filesystem::path& path) { std::ofstream(path, std::ios::binary) << content; };
+    };
 
     const struct {
         const char* name;
-        std::optional<std::string> bytes; // none: do not create the file
-        double maxLengthMs;               // a truncated file may keep what it has, no more
+        std::function<void(const std::filesystem::path&)> make; // none: the file is missing
+        const char* reason;                                      // in the line; "" for any
     } cases[] = {
-        {"missing", std::nullopt, 0},
-        {"empty", std::string(), 0},
-        {"random bytes", noise, 0},
-        {"mp3 sync then noise", "\xFF\xFB\x90\x64" + noise, 0},
-        {"RIFF only", std::string("RIFF"), 0},
-        {"OggS then noise", "OggS" + noise, 0},
-        {"OGG cut short", oggBytes(second).substr(0, 4000), 1000},
-        {"header without samples", wavBytes({.ms = 0}), 0},
-        {"header says 1 s, 40 ms present", truncatedWavBytes(second, 40), 45},
-        {"header cut in the middle", wavBytes(second).substr(0, 30), 0},
+        {"missing", nullptr, nullptr},
+        {"empty", bytes(""), "an empty file"},
+        {"random bytes", bytes(noise), "neither WAV nor Ogg Vorbis"},
+        {"mp3 sync then noise", bytes("\xFF\xFB\x90\x64" + noise), "neither WAV nor Ogg Vorbis"},
+        {"RIFF only", bytes("RIFF"), "not a WAV file"},
+        {"WAV header then random bytes", bytes("RIFF\x10\x10\0\0WAVE" + noise), ""},
+        {"Ogg header then random bytes", bytes("OggS" + noise), ""},
+        {"Vorbis identification then random bytes", bytes(ogg.substr(0, firstPage) + noise), "cannot be decoded"},
+        {"header without samples", bytes(wavBytes({.ms = 0})), "no sound data"},
+        {"header cut in the middle", bytes(wavBytes(second).substr(0, 30)), "format chunk cut short"},
+        {"data length past the end", bytes(truncatedWavBytes(second, 40)), "a data length of 44100 bytes where the file holds 1764"},
+        {"8-bit mono at 1 Hz, 6087 samples", bytes(rawWavBytes({.rate = 1, .bits = 8}, std::string(6087, '\x80'))),
+         "a sample rate of 1 Hz"},
+        {"16-bit mono at 1 Hz, 400000 samples", bytes(rawWavBytes({.rate = 1}, std::string(800000, '\0'))), "1 Hz"},
+        {"0 channels", bytes(rawWavBytes({.channels = 0}, noise)), "0 channels"},
+        {"255 channels", bytes(rawWavBytes({.channels = 255}, noise)), "255 channels"},
+        {"4 GHz", bytes(rawWavBytes({.rate = 4'000'000'000u}, noise)), "4000000000 Hz"},
+        {"7 bits", bytes(rawWavBytes({.bits = 7}, noise)), "7 bits"},
+        {"byte rate off by one", bytes(rawWavBytes({.byteRate = 44101}, noise)), "byte rate"},
+        {"a FIFO", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }, "a folder"},
+        {"past the size cap", [&](const std::filesystem::path& path) {
+             bytes(wavBytes(second))(path);
+             std::filesystem::resize_file(path, 16 * 1024 * 1024 + 1); // sparse: costs no disk
+         }, "larger than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = c.bytes ? dir.write(c.name, *c.bytes) : (dir.path() / c.name).string();
+        const auto effect = dir.path() / (std::string(c.name) + " (effect)");
+        const auto music = dir.path() / (std::string(c.name) + " (music)");
+        if (c.make) {
+            c.make(effect);
+            c.make(music);
+        }
 
         StderrCapture err;
-        const double length = audio->effectLengthMs(path);
         const double start = nowMs();
-        audio->playEffect(path, false);
-        audio->playEffect(path, true);
-        const double waited = nowMs() - start;
-        audio->setMusic(path);
+        const double length = audio->effectLengthMs(effect);
+        audio->playEffect(effect, false);
+        audio->playEffect(effect, true);
+        audio->effectLengthMs(effect);
+        audio->setMusic(music);
         SDL_Delay(30); // let the mixer thread run over whatever was loaded
-        audio->setMusic(path);
-        EXPECT_EQ(err.text(), "");
+        EXPECT_FALSE(Mix_PlayingMusic());
+        audio->setMusic(music);
+        const double elapsed = nowMs() - start;
+        const std::string text = err.text();
 
-        EXPECT_GE(length, 0);
-        EXPECT_LE(length, c.maxLengthMs);
-        EXPECT_LT(waited, c.maxLengthMs + 150);
+        EXPECT_EQ(length, 0);
+        EXPECT_LT(elapsed, 500);
+        if (!c.reason) {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        const std::string effectLine = "tobi: sound file " + effect.string() + " is not played: ";
+        const std::string musicLine = "tobi: sound file " + music.string() + " is not played: ";
+        ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+        const std::string first = text.substr(0, text.find('\n'));
+        const std::string last = text.substr(first.size() + 1, text.size() - first.size() - 2);
+        EXPECT_EQ(first.rfind(effectLine, 0), 0u) << first;
+        EXPECT_EQ(last.rfind(musicLine, 0), 0u) << last;
+        EXPECT_NE(first.find(c.reason, effectLine.size()), std::string::npos) << first;
+        EXPECT_NE(last.find(c.reason, musicLine.size()), std::string::npos) << last;
     }
+}
 
-    SCOPED_TRACE("a folder in place of a file");
+// An Ogg stream cut short after sound, with its headers whole, plays what it holds, quietly.
+TEST_F(SdlAudioTest, OggCutShortKeepsWhatItHas)
+{
+    const std::string path = dir.write("cut", oggBytes({.rate = 22050, .ms = 1000}).substr(0, 4000));
     StderrCapture err;
-    const std::string folder = dir.path().string();
-    EXPECT_EQ(audio->effectLengthMs(folder), 0);
-    audio->playEffect(folder, true);
-    audio->setMusic(folder);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    const double length = audio->effectLengthMs(path);
+    const double start = nowMs();
+    audio->playEffect(path, true);
+    const double waited = nowMs() - start;
+    audio->setMusic(path);
+    SDL_Delay(30);
     EXPECT_EQ(err.text(), "");
+    EXPECT_GE(length, 0);
+    EXPECT_LE(length, 1000);
+    EXPECT_LT(waited, length + 150);
+}
+
+// A waiting effect holds the whole game, so effects may last 30 s at most; a tune may last longer.
+TEST_F(SdlAudioTest, EffectsLongerThanTheCapAreRefusedButTunesPlay)
+{
+    const Tone tooLong{.rate = 8000, .bits = 8, .ms = 31'000, .amplitude = 0.1};
+    const Tone longest{.rate = 8000, .bits = 8, .ms = 30'000, .amplitude = 0.1};
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // nullptr: fine as an effect
+    } cases[] = {
+        {"WAV, 31 s", wavBytes(tooLong), "a length of 31 s (at most 30 s allowed)"},
+        {"Ogg, 31 s", oggBytes(tooLong), "longer than 30 s"},
+        {"WAV, 30 s", wavBytes(longest), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(c.name, c.bytes);
+        StderrCapture err;
+        const double length = audio->effectLengthMs(path);
+        audio->setMusic(path);
+        EXPECT_TRUE(Mix_PlayingMusic());
+        const std::string text = err.text();
+        if (c.reason) {
+            EXPECT_EQ(length, 0);
+            EXPECT_EQ(text, "tobi: sound file " + path + " is not played: " + c.reason + "\n");
+        } else {
+            EXPECT_NEAR(length, 30'000, 3);
+            EXPECT_EQ(text, "");
+        }
+    }
 }
 
 TEST_F(SdlAudioTest, NewEffectCutsOffTheOneStillPlaying)

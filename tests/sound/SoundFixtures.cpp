@@ -59,6 +59,25 @@ std::string samples(const Tone& tone)
 
 } // namespace
 
+std::string rawWavBytes(const RawWav& format, const std::string& data)
+{
+    const std::uint32_t blockAlign = format.blockAlign.value_or(format.channels * format.bits / 8);
+    const auto dataBytes = static_cast<std::uint32_t>(data.size());
+    std::string out = "RIFF";
+    putLe(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    putLe(out, 16, 4);
+    putLe(out, 1, 2); // PCM
+    putLe(out, format.channels, 2);
+    putLe(out, format.rate, 4);
+    putLe(out, format.byteRate.value_or(format.rate * blockAlign), 4);
+    putLe(out, blockAlign, 2);
+    putLe(out, format.bits, 2);
+    out += "data";
+    putLe(out, format.dataClaim.value_or(dataBytes), 4);
+    return out + data;
+}
+
 std::string wavBytes(const Tone& tone)
 {
     const std::string data = samples(tone);

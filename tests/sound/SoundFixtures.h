@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace soundtest {
@@ -19,6 +20,19 @@ struct Tone {
 };
 
 std::string wavBytes(const Tone& tone);
+
+// A PCM WAV header exactly as given, however absurd, followed by `data`. Block alignment and
+// byte rate follow from the format unless given; the data chunk claims `data`'s length unless
+// dataClaim says otherwise.
+struct RawWav {
+    std::uint32_t channels = 1;
+    std::uint32_t rate = 22050;
+    std::uint32_t bits = 16;
+    std::optional<std::uint32_t> blockAlign = std::nullopt;
+    std::optional<std::uint32_t> byteRate = std::nullopt;
+    std::optional<std::uint32_t> dataClaim = std::nullopt;
+};
+std::string rawWavBytes(const RawWav& format, const std::string& data);
 
 // The same tone as an Ogg Vorbis file (8 or 16 bits makes no difference here).
 std::string oggBytes(const Tone& tone);

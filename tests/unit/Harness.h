@@ -3,6 +3,7 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
+#include "shell/GameScenes.h"
 #include "sound/Audio.h"
 
 #include <map>
@@ -28,6 +29,7 @@ struct Harness {
     explicit Harness(const std::string& scriptText, std::map<std::string, double> soundLengths = {})
         : lengthsSource(std::move(soundLengths)), backend(makeScript(scriptText), trace, fake(), "/game"), runtime(backend)
     {
+        runtime.registerSceneNames(gameSceneNames());
         backend.attach(runtime);
         backend.reportScriptErrors();
     }

@@ -321,9 +321,18 @@ public:
 TEST(Dumps, EveryKindPrintsItsFieldsInOrder)
 {
     Harness h("");
+    h.runtime.registerSceneNames({Everything::kName});
+    // A scene that exists but is not loaded says so; a name that is not a scene's, or not written
+    // as a control's, is nothing at all.
     const std::pair<const char*, const char*> cases[] = {
         {"Everything", "Everything loaded=0"},
         {"Everything.Ball", "Everything.Ball loaded=0"},
+        {"Everything.I(2)", "Everything.I(2) loaded=0"},
+        {"Evrything", ""},
+        {"Evrything.Ball", ""},
+        {"Everything.", ""},
+        {"Everything.Ball(-1)", ""},
+        {"Everything.Ball\"", ""},
     };
     for (const auto& [what, expected] : cases)
         EXPECT_EQ(h.runtime.dump(what), expected);
@@ -341,6 +350,11 @@ TEST(Dumps, EveryKindPrintsItsFieldsInOrder)
         {"Everything.Clock", "Everything.Clock enabled=0 interval=7750"},
         {"Everything.I(2)", "Everything.I(2) left=0 top=0 width=1 height=1 visible=1 picture=none"},
         {"Everything.I(3)", ""},
+        {"Everything.I(-1)", ""},
+        {"Everything.I(2x)", ""},
+        {"Everything.I()", ""},
+        {"Everything.I(99999999999)", ""},
+        {"Everything.Ball(-1)", ""},
         {"Everything.Nothing", ""},
     };
     for (const auto& [what, expected] : loaded)
@@ -354,6 +368,26 @@ TEST(Numbers, WholeNumbersBareOthersWithUpToThreeDecimals)
     for (const auto& [value, text] : cases)
         EXPECT_EQ(formatNumber(value), text) << value;
     EXPECT_EQ(quoted("say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\"");
+}
+
+// Script text echoed in the trace: what a terminal would act on, or what is not UTF-8, as \xHH.
+TEST(TraceText, EchoedTextEscapesControlBytesAndInvalidUtf8)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"Fran\xC3\xA7" "ais \xE2\x82\xAC \xF0\x9F\x98\x80", "Fran\xC3\xA7" "ais \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1B[2J\r\t\x7F", "\\x1B[2J\\x0D\\x09\\x7F"},
+        {"\xC2\x9B" "1m", "\\xC2\\x9B1m"},              // C1 control
+        {"\xE9t\xE9", "\\xE9t\\xE9"},                    // Latin-1, not UTF-8
+        {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "\\xC0\\xAF \\xED\\xA0\\x80 \\xF4\\x90\\x80\\x80"}, // overlong, surrogate, past U+10FFFF
+        {"\xE2\x82", "\\xE2\\x82"},                      // cut short
+        {"back\\slash", "back\\\\slash"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(escaped(text), expected);
+        EXPECT_EQ(quoted(text), "\"" + std::string(expected) + "\"");
+    }
+    EXPECT_EQ(quoted("Maison.\"Tobi"), "\"Maison.\\\"Tobi\"");
 }
 
 // A modal scene whose tick pumps forever; Esc inside that wait asks and quits.

@@ -64,6 +64,25 @@ TEST(Script, BadLinesAreNamedAndSkipped)
         {"screen 800", "screen needs"},
         {"end", "end needs"},
         {"at -5 key 13", "at needs a time"},
+        // Numbers out of bounds: past 2^31 ms, too large for any type, not finite, or not numbers.
+        {"at 2147483649 key 13", "at needs a time from 0 to 2147483648"},
+        {"at 1e16 key 13", "at needs a time"},
+        {"at 1e308 key 13", "at needs a time"},
+        {"at 9223372036854775808 key 13", "at needs a time"},
+        {"at inf key 13", "at needs a time"},
+        {"at nan key 13", "at needs a time"},
+        {"at 0x10 key 13", "at needs a time"},
+        {"end 1e16", "end needs a time from 0 to 2147483648"},
+        {"end 1e400", "end needs a time"},
+        {"at 10 key 13.0", "bad key code"},
+        {"at 10 key 65536", "bad key code"},
+        {"at 10 key 13 8", "bad key code or shift"},
+        {"at 10 key 4294967309", "bad key code"},
+        {"at 10 click 1e16 5", "bad click"},
+        {"at 10 click 5 -1000001", "bad click"},
+        {"at 10 click 5 5 -1", "bad click"},
+        {"screen 800 9223372036854775808", "screen needs"},
+        {"roll 1e-400x", "roll takes"},
     };
     for (const Case& c : cases) {
         const Script s = parse(std::string("at 1 key 13\n") + c.line + "\n");
@@ -71,6 +90,56 @@ TEST(Script, BadLinesAreNamedAndSkipped)
         EXPECT_EQ(s.errors[0].rfind("line 2: ", 0), 0u) << s.errors[0];
         EXPECT_NE(s.errors[0].find(c.why), std::string::npos) << s.errors[0];
         EXPECT_EQ(s.events.size(), 1u) << c.line;
+    }
+}
+
+TEST(Script, BoundsAreInclusive)
+{
+    const Script s = parse("at 2147483648 click -1000000 1000000 4\nat 2147483648 key 65535 7\nend 2147483648\n");
+    EXPECT_TRUE(s.errors.empty());
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].at, 2147483648.0);
+    EXPECT_EQ(s.events[0].x, -1000000.0f);
+    EXPECT_EQ(s.end, 2147483648.0);
+}
+
+// Bytes a terminal would act on are escaped where the line is echoed.
+TEST(Script, EchoedLinesEscapeControlBytes)
+{
+    static const char kText[] = "at 1 k\x1B[2Jey\0 13\r\njump\xE9 \"x\"\n";
+    const Script s = parse(std::string(kText, sizeof kText - 1));
+    ASSERT_EQ(s.errors.size(), 2u);
+    EXPECT_EQ(s.errors[0], "line 1: unknown event \"k\\x1B[2Jey\\x00\": at 1 k\\x1B[2Jey\\x00 13");
+    EXPECT_EQ(s.errors[1], "line 2: unknown command \"jump\\xE9\": jump\\xE9 \"x\"");
+}
+
+// A line too long to be a command stops the reading at once, however long it goes on.
+TEST(Script, OverlongLinesAndScriptsStopTheReading)
+{
+    const std::string longest(65536, '#');
+    EXPECT_EQ(parse(longest + "\nend 5\n").unreadable, "");
+    EXPECT_EQ(parse(longest).end, std::nullopt);
+
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"one byte too many", "end 5\n#" + longest + "\nend 6\n", "line 2 is longer than 65536 bytes"},
+        {"NUL bytes without end", std::string(1 << 20, '\0'), "line 1 is longer than 65536 bytes"},
+        {"an 8 MB comment", "#" + std::string(8 << 20, 'x') + "\n", "line 1 is longer than 65536 bytes"},
+        {"17 MB of comment lines", [] {
+             const std::string line = "#" + std::string(8190, 'x') + "\n";
+             std::string many;
+             for (int i = 0; i < 17 * 128; ++i)
+                 many += line;
+             return many;
+         }(), "the script is longer than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Script s = parse(c.text);
+        EXPECT_EQ(s.unreadable, c.why);
     }
 }
 

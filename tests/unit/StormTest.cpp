@@ -49,10 +49,14 @@ public:
     std::string text(int endAt)
     {
         std::ostringstream whole;
-        whole << "answer";
-        for (int i = 0; i < 30000; ++i)
-            whole << " no";
-        whole << "\n" << m_s.str() << "end " << endAt << "\n";
+        // Answers may repeat: a thousand to a line keeps each line well under the line limit.
+        for (int line = 0; line < 30; ++line) {
+            whole << "answer";
+            for (int i = 0; i < 1000; ++i)
+                whole << " no";
+            whole << "\n";
+        }
+        whole << m_s.str() << "end " << endAt << "\n";
         return whole.str();
     }
 

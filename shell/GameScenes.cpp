@@ -1,0 +1,18 @@
+// Every scene of the game by name, from the scenes' own kName.
+#include "shell/GameScenes.h"
+
+#include "lang/Lingua.h"
+#include "lang/MyMsgBox.h"
+#include "scenes/Chemin.h"
+#include "scenes/Maison.h"
+#include "scenes/MezzoStadio.h"
+#include "scenes/Stadio.h"
+#include "shell/Inizio.h"
+#include "shell/Musique.h"
+#include "shell/Splash.h"
+
+std::vector<std::string> gameSceneNames()
+{
+    return {Musique::kName, Splash::kName, Lingua::kName, Inizio::kName, MyMsgBox::kName, Maison::kName, Chemin::kName,
+            Stadio::kName, MezzoStadio::kName};
+}

@@ -1,0 +1,7 @@
+// The names of every scene the game has, so a replay can tell a scene not loaded yet from a typo.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> gameSceneNames();
