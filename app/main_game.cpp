@@ -6,6 +6,29 @@
 #include "sound/SdlAudio.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+// The sound and music files lie beside the program in the build tree, and in the data folder
+// (TOBI_DATA_FROM_BIN, relative to the program) once installed. With neither the game says once
+// where it looked and goes on without sound.
+QString dataFolder()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(program + QStringLiteral("/" TOBI_DATA_FROM_BIN));
+    for (const QString& folder : {program, installed}) {
+        if (QFileInfo::exists(folder + QStringLiteral("/SndMaison")))
+            return folder;
+    }
+    std::fprintf(stderr, "tobi-game: no sound files in %s nor in %s\n", qPrintable(program), qPrintable(installed));
+    return program;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,7 +41,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
 
-    QtBackend backend(audio.get());
+    QtBackend backend(audio.get(), dataFolder().toStdString());
     Runtime runtime(backend);
     backend.attach(runtime);
     return runtime.run([&runtime] { runtime.scene<Musique>(); });

@@ -30,7 +30,8 @@ QRect screenGeometry()
 
 } // namespace
 
-QtBackend::QtBackend(std::unique_ptr<Audio> audio) : m_audio(std::move(audio))
+QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
+    : m_audio(std::move(audio)), m_folder(std::move(programFolder))
 {
     m_clock.start();
     m_wake.setSingleShot(true);
@@ -91,8 +92,6 @@ void QtBackend::randomize()
 
 float QtBackend::screenWidthTwips() { return float(screenGeometry().width()) * kTwipsPerPixel; }
 float QtBackend::screenHeightTwips() { return float(screenGeometry().height()) * kTwipsPerPixel; }
-
-std::string QtBackend::programFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 void QtBackend::sceneShown(Scene& scene, bool)
 {

@@ -16,7 +16,8 @@ class SceneWindow;
 
 class QtBackend final : public Backend {
 public:
-    explicit QtBackend(std::unique_ptr<Audio> audio);
+    // programFolder: where the sound and music files are.
+    QtBackend(std::unique_ptr<Audio> audio, std::string programFolder);
     ~QtBackend() override;
 
     void attach(Runtime& runtime) { m_runtime = &runtime; }
@@ -29,7 +30,7 @@ public:
     void randomize() override;
     float screenWidthTwips() override;
     float screenHeightTwips() override;
-    std::string programFolder() override;
+    std::string programFolder() override { return m_folder; }
     Audio& audio() override { return *m_audio; }
 
     void sceneShown(Scene& scene, bool modal) override;
@@ -42,6 +43,7 @@ public:
 private:
     Runtime* m_runtime = nullptr;
     std::unique_ptr<Audio> m_audio;
+    std::string m_folder;
     QElapsedTimer m_clock;
     QTimer m_wake;
     std::mt19937 m_random;
