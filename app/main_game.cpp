@@ -38,6 +38,8 @@ int main(int argc, char** argv)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tobi Game"));
+    // Wayland compositors take the icon from the desktop entry and group the windows under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TOBI_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
 

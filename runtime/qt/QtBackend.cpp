@@ -6,6 +6,7 @@
 #include "sound/Audio.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -21,17 +22,19 @@ constexpr double kPumpNapMs = 50;
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
 
-QRect screenGeometry()
+// The game plays on the screen that has the pointer when it starts.
+QRect startScreenGeometry()
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->geometry();
-    return QRect(0, 0, 1024, 768);
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
 
 QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
-    : m_audio(std::move(audio)), m_folder(std::move(programFolder))
+    : m_audio(std::move(audio)), m_folder(std::move(programFolder)), m_screen(startScreenGeometry())
 {
     m_clock.start();
     m_wake.setSingleShot(true);
@@ -90,14 +93,14 @@ void QtBackend::randomize()
     m_random.seed(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-float QtBackend::screenWidthTwips() { return float(screenGeometry().width()) * kTwipsPerPixel; }
-float QtBackend::screenHeightTwips() { return float(screenGeometry().height()) * kTwipsPerPixel; }
+float QtBackend::screenWidthTwips() { return float(m_screen.width()) * kTwipsPerPixel; }
+float QtBackend::screenHeightTwips() { return float(m_screen.height()) * kTwipsPerPixel; }
 
 void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
     if (!window)
-        window = std::make_unique<SceneWindow>(*m_runtime, scene);
+        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_screen.topLeft());
     window->syncGeometry();
     if (!window->isVisible())
         window->show();

@@ -6,6 +6,7 @@
 #include "runtime/Runtime.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QTimer>
 
 #include <map>
@@ -44,6 +45,7 @@ private:
     Runtime* m_runtime = nullptr;
     std::unique_ptr<Audio> m_audio;
     std::string m_folder;
+    QRect m_screen;  // the game's screen, in desktop pixels
     QElapsedTimer m_clock;
     QTimer m_wake;
     std::mt19937 m_random;

@@ -12,7 +12,8 @@ class Scene;
 
 class SceneWindow final : public QWidget {
 public:
-    SceneWindow(Runtime& runtime, Scene& scene);
+    // screenOrigin: the desktop position of the game screen's corner, where scene positions start.
+    SceneWindow(Runtime& runtime, Scene& scene, QPoint screenOrigin);
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
@@ -36,6 +37,7 @@ private:
 
     Runtime& m_runtime;
     Scene& m_scene;
+    const QPoint m_screenOrigin;
     std::optional<QPoint> m_dragOffset;  // set while the title bar is being dragged
     std::string m_cursorName = "-";
 };
