@@ -13,7 +13,7 @@ class Scene;
 class SceneWindow final : public QWidget {
 public:
     // screenOrigin: the desktop position of the game screen's corner, where scene positions start.
-    SceneWindow(Runtime& runtime, Scene& scene, QPoint screenOrigin);
+    SceneWindow(Runtime& runtime, Scene& scene, QPoint screenOrigin = {});
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
