@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libsdl2-mixer-dev
           xvfb xauth xdotool x11-utils imagemagick libx11-dev
+          desktop-file-utils appstream dpkg-dev lintian mmdebstrap uidmap
           fonts-liberation2 fonts-comic-neue fonts-lato fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -47,7 +47,9 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 # Started as the desktop's menu would: the Exec line of the installed entry, with the prefix's bin on PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$prefix"/share/applications/*.desktop)
 PATH=$prefix/bin:$PATH $exec_line 2>"$work/game.err" & game_pid=$!
-timeout 15 xdotool search --sync --onlyvisible --name '^Language' >/dev/null || fail "no language picker"
+# A window may vanish while xdotool walks the tree: look again rather than trust one search.
+for _ in $(seq 150); do xdotool search --onlyvisible --name '^Language' >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Language' >/dev/null 2>&1 || fail "no language picker"
 xdotool key Return
 music=
 for _ in $(seq 50); do
