@@ -22,16 +22,20 @@ constexpr double kPumpNapMs = 50;
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
 
-// The game plays on the screen that has the pointer when it starts.
 QRect startScreenGeometry()
 {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenWithPointer();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
+
+QScreen* screenWithPointer()
+{
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
 
 QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
     : m_audio(std::move(audio)), m_folder(std::move(programFolder)), m_screen(startScreenGeometry())

@@ -13,7 +13,11 @@
 #include <memory>
 #include <random>
 
+class QScreen;
 class SceneWindow;
+
+// The game plays on the screen that has the pointer when it starts (else the primary one).
+QScreen* screenWithPointer();
 
 class QtBackend final : public Backend {
 public:
