@@ -20,7 +20,7 @@ cleanup() { [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; kill "$xvfb" 2>/
 trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; cat "$out/scale2-game.err"; exit 1; }
 
 # "WxH+X+Y" of the visible window whose title starts with $1, waiting up to 10 s. A window may
 # vanish while xdotool walks the tree, so each search may fail and is simply tried again.
@@ -50,7 +50,7 @@ blocks() {
   fail "$1: $differing pixels differ from their 2 x 2 block"
 }
 
-"$game" --scale 2 & game_pid=$!
+"$game" --scale 2 2>"$out/scale2-game.err" & game_pid=$!
 
 splash=$(window Splash) || fail "no splash"
 [ "$splash" = "800x632+624+452" ] || fail "splash at $splash"
@@ -82,7 +82,7 @@ wait "$game_pid" || fail "the game ended with status $?"
 game_pid=
 
 for factor in 2.5 3; do
-  QT_SCREEN_SCALE_FACTORS=$factor "$game" & game_pid=$!
+  QT_SCREEN_SCALE_FACTORS=$factor "$game" 2>"$out/scale2-game.err" & game_pid=$!
   splash=$(window Splash) || fail "no splash at a screen factor of $factor"
   [ "$splash" = "800x632+624+452" ] || fail "splash at $splash at a screen factor of $factor"
   kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
