@@ -4,7 +4,7 @@ BUILD_SAN  ?= build-san
 JOBS       ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= /tmp/tobi-runtime-$(shell id -u)
 
-.PHONY: setup build run test test-plain test-sanitize bench contact-sheet clean
+.PHONY: setup build run test test-plain test-sanitize bench contact-sheet deb deb-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -34,6 +34,14 @@ bench: build
 
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet
+
+# The Debian package, in $(BUILD)/package/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package into a fresh Debian 12 and starts it there (downloads packages: minutes).
+deb-check: deb
+	bash scripts/deb-check.sh $$(ls -t $(BUILD)/package/tobi-game_*.deb | head -1)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)

@@ -8,6 +8,7 @@
 #include "sound/Audio.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -30,16 +31,23 @@ constexpr double kExposeWaitMs = 500;
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
 
-QRect screenGeometry()
+QRect startScreenGeometry()
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->geometry();
-    return QRect(0, 0, 1024, 768);
+    QScreen* screen = screenWithPointer();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
 
-QtBackend::QtBackend(std::unique_ptr<Audio> audio) : m_audio(std::move(audio))
+QScreen* screenWithPointer()
+{
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
+    : m_audio(std::move(audio)), m_folder(std::move(programFolder)), m_screen(startScreenGeometry())
 {
     m_clock.start();
     m_wake.setSingleShot(true);
@@ -101,16 +109,14 @@ void QtBackend::randomize()
     m_random.seed(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-float QtBackend::screenWidthTwips() { return float(screenGeometry().width()) * kTwipsPerPixel; }
-float QtBackend::screenHeightTwips() { return float(screenGeometry().height()) * kTwipsPerPixel; }
-
-std::string QtBackend::programFolder() { return runningProgramFolder(); }
+float QtBackend::screenWidthTwips() { return float(m_screen.width()) * kTwipsPerPixel; }
+float QtBackend::screenHeightTwips() { return float(m_screen.height()) * kTwipsPerPixel; }
 
 void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
     if (!window)
-        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys);
+        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_screen.topLeft());
     window->syncGeometry();
     if (!window->isVisible())
         window->show();

@@ -8,19 +8,26 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRect>
 #include <QTimer>
 
 #include <map>
 #include <memory>
 #include <random>
 
+class QScreen;
+
 namespace rt {
 
 class SceneWindow;
 
+// The game plays on the screen that has the pointer when it starts (else the primary one).
+QScreen* screenWithPointer();
+
 class QtBackend final : public Backend {
 public:
-    explicit QtBackend(std::unique_ptr<Audio> audio);
+    // programFolder: where the sound and music files are.
+    QtBackend(std::unique_ptr<Audio> audio, std::string programFolder);
     ~QtBackend() override;
 
     void attach(Runtime& runtime) { m_runtime = &runtime; }
@@ -33,7 +40,7 @@ public:
     void randomize() override;
     float screenWidthTwips() override;
     float screenHeightTwips() override;
-    std::string programFolder() override;
+    std::string programFolder() override { return m_folder; }
     Audio& audio() override { return *m_audio; }
 
     void sceneShown(Scene& scene, bool modal) override;
@@ -50,6 +57,8 @@ private:
 
     Runtime* m_runtime = nullptr;
     std::unique_ptr<Audio> m_audio;
+    std::string m_folder;
+    QRect m_screen;  // the game's screen, in desktop pixels
     QElapsedTimer m_clock;
     QTimer m_wake;
     std::mt19937 m_random;

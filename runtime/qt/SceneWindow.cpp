@@ -78,8 +78,8 @@ int shiftState(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
-SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys)
-    : m_runtime(runtime), m_scene(scene), m_heldKeys(heldKeys)
+SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, QPoint screenOrigin)
+    : m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (!scene.takesInput)
@@ -98,7 +98,8 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys)
 
 void SceneWindow::syncGeometry()
 {
-    const QRect wanted(pixels(m_scene.left()), pixels(m_scene.top()), pixels(m_scene.width()), pixels(m_scene.height()));
+    const QRect wanted(m_screenOrigin + QPoint(pixels(m_scene.left()), pixels(m_scene.top())),
+                       QSize(pixels(m_scene.width()), pixels(m_scene.height())));
     if (size() != wanted.size())
         setFixedSize(wanted.size());
     if (pos() != wanted.topLeft())
@@ -194,8 +195,8 @@ void SceneWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragOffset) {
         const QPoint to = event->globalPosition().toPoint() - *m_dragOffset;
-        m_scene.setLeft(float(to.x()) * kTwipsPerPixel);
-        m_scene.setTop(float(to.y()) * kTwipsPerPixel);
+        m_scene.setLeft(float(to.x() - m_screenOrigin.x()) * kTwipsPerPixel);
+        m_scene.setTop(float(to.y() - m_screenOrigin.y()) * kTwipsPerPixel);
         move(to);
         return;
     }

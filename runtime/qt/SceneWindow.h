@@ -23,7 +23,8 @@ class SceneWindow final : public QWidget {
 public:
     // heldKeys: the keys down on the keyboard now, shared by every window of the game. A press of
     // a key already down is a repeat, whatever the platform says (X11 marks them unreliably).
-    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys);
+    // screenOrigin: the desktop position of the game screen's corner, where scene positions start.
+    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, QPoint screenOrigin = {});
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
@@ -57,6 +58,7 @@ private:
 
     Runtime& m_runtime;
     Scene& m_scene;
+    const QPoint m_screenOrigin;
     std::optional<QPoint> m_dragOffset;  // set while the title bar is being dragged
     std::string m_cursorName = "-";
     HeldKeys& m_heldKeys;

@@ -167,7 +167,7 @@ public:
 struct RealWindows {
     std::unique_ptr<HoldWatch> owned = std::make_unique<HoldWatch>();
     HoldWatch* watch = owned.get();
-    QtBackend backend{std::move(owned)};
+    QtBackend backend{std::move(owned), "/game"};
     Runtime runtime{backend};
     RealWindows() { backend.attach(runtime); }
 };
