@@ -4,7 +4,7 @@ BUILD_SAN  ?= build-san
 JOBS       ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= /tmp/tobi-runtime-$(shell id -u)
 
-.PHONY: setup build run test test-plain test-sanitize bench contact-sheet deb deb-check clean
+.PHONY: soak setup build run test test-plain test-sanitize bench contact-sheet deb deb-check clean
 
 setup:
 	@bash scripts/setup.sh
@@ -45,3 +45,7 @@ deb-check: deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
+
+# Ten minutes of random real input under Xvfb; resident memory must stay flat after the first.
+soak: build
+	bash tests/xvfb/storm.sh $(BUILD)/bin/tobi-game 600 $(BUILD)/bin/x-close
