@@ -117,8 +117,7 @@ void Lingue::ShowDialog(const std::string& text, const std::string& title, const
     DialogText = text;
     DialogShowFace = showFace ? -1 : 0;
     // Another box still open: wait for it. Asking loads a fresh box, laid out from this call's globals.
-    while (m_runtime.scene<MyMsgBox>().visible())
-        m_runtime.pumpEvents();
+    m_runtime.spinUntil([this] { return !m_runtime.scene<MyMsgBox>().visible(); });
     m_runtime.scene<MyMsgBox>().showModal();
 }
 

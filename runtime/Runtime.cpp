@@ -233,6 +233,18 @@ std::string Runtime::programPath(const std::string& backslashName)
     return programFolder() + "/" + name;
 }
 
+bool Runtime::spinUntil(const std::function<bool()>& done, const Scene* owner, const std::function<void()>& eachPass)
+{
+    while (!done()) {
+        if (owner && !owner->loaded())
+            return false;
+        pumpEvents();
+        if (eachPass)
+            eachPass();
+    }
+    return true;
+}
+
 void Runtime::holdThread() { m_backend.present(); }
 
 Runtime::WaitDepth::WaitDepth(Runtime& runtime) : m_runtime(runtime)

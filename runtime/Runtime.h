@@ -130,6 +130,10 @@ public:
 
     int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
     void pumpEvents();
+    // The one way to wait: pumps until `done` holds (true) or `owner`, when given, is unloaded
+    // (false). `eachPass` runs after every pump. Quits and hand-overs unwind through it.
+    bool spinUntil(const std::function<bool()>& done, const Scene* owner = nullptr,
+                   const std::function<void()>& eachPass = {});
     // Called before something other than the runtime holds the thread (a waiting sound), so the
     // player sees the current picture for the whole hold.
     void holdThread();

@@ -60,13 +60,9 @@ void Maison::Tojeep_MouseUp()
     if (m_boardingWaitPending)
         return;
     m_boardingWaitPending = true;
-    while (loaded() && Tobi.visible) {
-        runtime().pumpEvents();
-        if (TobiIsAtRestInTheJeep()) {
-            BoardJeep();
-            return;
-        }
-    }
+    const bool arrived = runtime().spinUntil([this] { return !Tobi.visible || TobiIsAtRestInTheJeep(); }, this);
+    if (arrived && Tobi.visible)
+        BoardJeep();
 }
 
 bool Maison::TobiIsAtRestInTheJeep() const

@@ -74,11 +74,7 @@ bool Walker::WalkInProgress() const
 void Walker::WaitWalkEnd(const std::function<void()>& eachPass)
 {
     // An unloaded scene's timers never tick again: its walk is over too.
-    while (WalkInProgress() && m_scene.loaded()) {
-        m_scene.runtime().pumpEvents();
-        if (eachPass)
-            eachPass();
-    }
+    m_scene.runtime().spinUntil([this] { return !WalkInProgress(); }, &m_scene, eachPass);
 }
 
 void Walker::tick(Direction direction)
