@@ -1,11 +1,11 @@
 // tobi-game [--scale N|auto]: starting the program means loading the hidden music host.
-#include "runtime/NoRuntimeFolderFallback.h"
-#include "runtime/ProgramFolder.h"
+#include "runtime/qt/NoRuntimeFolderFallback.h"
+#include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/qt/Fonts.h"
 #include "runtime/qt/QtBackend.h"
 #include "shell/Musique.h"
-#include "sound/SdlAudio.h"
+#include "runtime/sdl/SdlAudio.h"
 
 #include <QApplication>
 #include <QScreen>

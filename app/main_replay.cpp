@@ -1,12 +1,12 @@
 // tobi-replay SCRIPT: plays the real game on the headless backend and prints its trace.
-#include "runtime/NoRuntimeFolderFallback.h"
-#include "runtime/ProgramFolder.h"
+#include "runtime/qt/NoRuntimeFolderFallback.h"
+#include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
-#include "shell/GameScenes.h"
+#include "story/GameScenes.h"
 #include "shell/Musique.h"
-#include "sound/SdlAudio.h"
+#include "runtime/sdl/SdlAudio.h"
 
 #include <QGuiApplication>
 

@@ -3,7 +3,7 @@
 #include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
 #include "shell/Musique.h"
-#include "sound/SdlAudio.h"
+#include "runtime/sdl/SdlAudio.h"
 
 #include <QGuiApplication>
 

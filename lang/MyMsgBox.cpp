@@ -84,7 +84,7 @@ void MyMsgBox::showButtonsFor(const std::string& kind)
 void MyMsgBox::answer(const char* word)
 {
     m_lingue.DialogAnswer = word;
-    runtime().trace(std::string("answer ") + word);
+    runtime().trace(traceline::answer(word));
     unload();
 }
 
@@ -96,7 +96,6 @@ void MyMsgBox::Chiudi_Timer()
 
 std::string MyMsgBox::shownTrace() const
 {
-    return "dialog title=" + quoted(caption) + " text=" + quoted(Testo.caption) + " buttons="
-        + quoted(m_lingue.DialogButtons) + " face=" + (m_lingue.DialogShowFace ? "1" : "0")
-        + " yes=" + quoted(N1.visible ? N1.caption : std::string());
+    return traceline::dialog(caption, Testo.caption, m_lingue.DialogButtons, m_lingue.DialogShowFace != 0,
+                             N1.visible ? N1.caption : std::string());
 }

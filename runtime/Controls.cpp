@@ -64,7 +64,7 @@ void Sprite::setPicture(const std::string& picture)
     m_picture = picture;
     if (stretch)
         return;
-    if (auto size = pictureSize(picture)) {
+    if (auto size = scene().runtime().pictureSize(picture)) {
         width = static_cast<float>(size->width) * kTwipsPerPixel;
         height = static_cast<float>(size->height) * kTwipsPerPixel;
     }

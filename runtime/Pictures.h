@@ -12,6 +12,11 @@ struct PixelSize {
     int height = 0;
 };
 
-std::optional<PixelSize> pictureSize(const std::string& name);
+// A backend's table of picture sizes: the core asks it whenever a sprite takes a picture.
+class PictureSizes {
+public:
+    virtual ~PictureSizes() = default;
+    virtual std::optional<PixelSize> pictureSize(const std::string& name) = 0;
+};
 
 } // namespace rt

@@ -111,7 +111,7 @@ void Runtime::adopt(std::shared_ptr<Scene> scene)
     Scene& s = *scene;
     m_scenes.push_back(std::move(scene));
     s.m_loaded = true;
-    trace("load " + s.name());
+    trace(traceline::load(s.name()));
     callHandler(s, [&] { s.load(); });
 }
 
@@ -151,7 +151,7 @@ void Runtime::makeVisible(Scene& scene)
     place(scene);
     scene.m_visible = true;
     m_shown.push_back(&scene);
-    trace("show " + scene.name());
+    trace(traceline::show(scene.name()));
     if (const std::string line = scene.shownTrace(); !line.empty())
         trace(line);
 }
@@ -177,7 +177,7 @@ void Runtime::unload(Scene& scene)
     scene.m_loaded = false;
     scene.m_visible = false;
     m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), &scene), m_shown.end());
-    trace("unload " + scene.name());
+    trace(traceline::unload(scene.name()));
     m_backend.sceneUnloaded(scene);
     // The object itself lives on while one of its handlers is still on the stack.
     m_scenes.erase(std::remove(m_scenes.begin(), m_scenes.end(), keepAlive), m_scenes.end());
@@ -196,7 +196,7 @@ Scene* Runtime::inputWindow() const
 
 void Runtime::quit()
 {
-    trace("quit");
+    trace(traceline::quit());
     end(0);
 }
 
@@ -212,8 +212,7 @@ int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<st
 {
     m_backend.present();
     const int answer = m_backend.messageBox(prompt, flags, title);
-    trace("msgbox flags=" + std::to_string(flags) + " title=" + quoted(title.value_or("")) + " prompt=" + quoted(prompt)
-          + " -> " + std::to_string(answer));
+    trace(traceline::msgBox(flags, title, prompt, answer));
     return answer;
 }
 
@@ -535,80 +534,5 @@ std::string Runtime::dump(const std::string& what) const
     const Control* control = scene->findControl(id->first, id->second);
     return control ? what + control->dumpFields() : std::string{};
 }
-
-std::string formatNumber(double value)
-{
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return std::to_string(static_cast<long long>(value));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text;
-}
-
-namespace {
-
-// Length of the well-formed UTF-8 sequence at `at` (a printable character), or 0.
-std::size_t printableUtf8(const std::string& text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
-    const unsigned lead = byte(at);
-    if (lead >= 0x20 && lead < 0x7F)
-        return 1;
-    // The second byte's range depends on the lead: no overlong forms, no surrogates, nothing past
-    // U+10FFFF; C1 controls (U+0080 to U+009F) count as control bytes.
-    struct Lead {
-        unsigned first, last;
-        std::size_t length;
-        unsigned low, high;
-    };
-    static constexpr Lead kLeads[] = {
-        {0xC2, 0xC2, 2, 0xA0, 0xBF}, {0xC3, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF},
-        {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF},
-        {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
-    };
-    const auto found = std::find_if(std::begin(kLeads), std::end(kLeads),
-                                    [lead](const Lead& l) { return lead >= l.first && lead <= l.last; });
-    if (found == std::end(kLeads))
-        return 0;
-    if (byte(at + 1) < found->low || byte(at + 1) > found->high)
-        return 0;
-    for (std::size_t i = 2; i < found->length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return found->length;
-}
-
-std::string escapedExcept(const std::string& text, const char* alsoEscaped)
-{
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        if (c == '\\' || (c != '\0' && std::strchr(alsoEscaped, c))) {
-            out += '\\';
-            out += c;
-            ++at;
-        } else if (const std::size_t length = printableUtf8(text, at)) {
-            out.append(text, at, length);
-            at += length;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
-            out += hex;
-            ++at;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-std::string quoted(const std::string& text) { return "\"" + escapedExcept(text, "\"") + "\""; }
-
-std::string escaped(const std::string& text) { return escapedExcept(text, ""); }
 
 } // namespace rt

@@ -8,7 +8,9 @@
 // stack never grows with the scenes passed.
 #pragma once
 
+#include "runtime/Pictures.h"
 #include "runtime/Scene.h"
+#include "runtime/Trace.h"
 
 #include <deque>
 #include <utility>
@@ -50,7 +52,7 @@ struct SceneChange {
 };
 
 // What the runtime needs from a platform.
-class Backend {
+class Backend : public PictureSizes {
 public:
     virtual ~Backend() = default;
 
@@ -148,6 +150,7 @@ public:
     // The program folder joined with a name that starts with a backslash ("\Passo").
     std::string programPath(const std::string& backslashName);
     Audio& audio() { return m_backend.audio(); }
+    std::optional<PixelSize> pictureSize(const std::string& name) { return m_backend.pictureSize(name); }
     double nowMs() { return m_backend.nowMs(); }
     void trace(const std::string& line) { m_backend.trace(line); }
 
@@ -218,13 +221,5 @@ private:
     int m_waitDepth = 0;
     int m_deepestWait = 0;
 };
-
-// Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.
-std::string formatNumber(double value);
-// A text in double quotes with \" and \\ escaped, and every byte a terminal would act on (control
-// bytes, invalid UTF-8) written as \xHH.
-std::string quoted(const std::string& text);
-// The same escapes without the quotes, for script text echoed as it was written.
-std::string escaped(const std::string& text);
 
 } // namespace rt

@@ -2,7 +2,7 @@
 #include "sound/Suoni.h"
 
 #include "runtime/Runtime.h"
-#include "sound/Audio.h"
+#include "runtime/Audio.h"
 
 namespace {
 constexpr bool kBackground = false;

@@ -1,6 +1,7 @@
 // The replay backend: virtual time, scripted input, the trace.
 #include "runtime/headless/HeadlessBackend.h"
 
+#include "runtime/qt/Pictures.h"
 #include "runtime/qt/ScenePainter.h"
 
 #include <QImage>
@@ -50,7 +51,7 @@ void HeadlessBackend::trace(const std::string& line)
 
 void HeadlessBackend::error(const std::string& text)
 {
-    trace("error " + text);
+    trace(traceline::error(text));
     m_failed = true;
 }
 
@@ -64,7 +65,7 @@ void HeadlessBackend::advanceTo(double ms)
         m_runtime->end(kWriteFailedStatus);
     if (ms > limit()) {
         m_clock = std::max(m_clock, limit());
-        trace("end");
+        trace(traceline::end());
         m_runtime->end(m_failed ? 1 : 0);
     }
     m_clock = std::max(m_clock, ms);
@@ -121,14 +122,14 @@ void HeadlessBackend::post(const ScriptEvent& e)
             if (fields.empty())
                 error("nothing to dump called " + quoted(e.text));
             else
-                trace("dump " + fields);
+                trace(traceline::dump(fields));
         });
         break;
     case ScriptEvent::Kind::Snap:
         rt.post([this, &rt, e] {
             const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx);
             if (screen.save(QString::fromStdString(e.text), "PNG"))
-                trace("snap " + escaped(e.text));
+                trace(traceline::snap(e.text));
             else
                 error("cannot write " + quoted(e.text));
         });
@@ -139,8 +140,7 @@ void HeadlessBackend::post(const ScriptEvent& e)
 int HeadlessBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
 {
     if (m_script.answers.empty()) {
-        trace("stall msgbox flags=" + std::to_string(flags) + " title=" + quoted(title.value_or("")) + " prompt="
-              + quoted(prompt));
+        trace(traceline::stall(flags, title, prompt));
         m_failed = true;
         m_runtime->end(1);
     }
@@ -164,13 +164,15 @@ void HeadlessBackend::randomize() { m_random.seed(unsigned(std::llround(m_clock)
 
 void HeadlessBackend::TracingAudio::playEffect(const std::string& path, bool wait)
 {
-    m_backend.trace("sound " + baseName(path) + (wait ? " wait" : " async"));
+    m_backend.trace(traceline::sound(baseName(path), wait));
     if (wait)
         m_backend.m_clock += m_lengths.effectLengthMs(path);
 }
 
-void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace("music " + baseName(path)); }
+void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace(traceline::music(baseName(path))); }
 
-void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(on ? "music on" : "music off"); }
+void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(traceline::musicSwitched(on)); }
+
+std::optional<PixelSize> HeadlessBackend::pictureSize(const std::string& name) { return rt::pictureSize(name); }
 
 } // namespace rt

@@ -5,7 +5,7 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/headless/Script.h"
-#include "sound/Audio.h"
+#include "runtime/Audio.h"
 
 #include <ostream>
 #include <random>
@@ -37,6 +37,7 @@ public:
     float screenHeightTwips() override { return float(m_script.screenHeightPx) * kTwipsPerPixel; }
     std::string programFolder() override { return m_folder; }
     Audio& audio() override { return m_audio; }
+    std::optional<PixelSize> pictureSize(const std::string& name) override;
     void trace(const std::string& line) override;
 
 private:

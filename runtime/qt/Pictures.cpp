@@ -1,5 +1,4 @@
 // Loads pictures from the compiled-in resources and caches them for the whole run.
-#include "runtime/Pictures.h"
 #include "runtime/qt/Pictures.h"
 
 #include <QImage>

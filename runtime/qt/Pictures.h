@@ -5,11 +5,15 @@
 #include <QCursor>
 #include <QImage>
 
+#include "runtime/Pictures.h"
+
 #include <optional>
 #include <string>
 
 namespace rt {
 
+// The size of the picture named NAME, read from its header once; none when there is none.
+std::optional<PixelSize> pictureSize(const std::string& name);
 // The picture named NAME (resource :/pictures/NAME.png); a null image when there is none.
 const QImage& pictureImage(const std::string& name);
 

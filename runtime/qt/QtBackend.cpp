@@ -2,10 +2,11 @@
 // input arrives or the next timer is due, so an idle game sleeps.
 #include "runtime/qt/QtBackend.h"
 
-#include "runtime/ProgramFolder.h"
+#include "runtime/qt/ProgramFolder.h"
+#include "runtime/qt/Pictures.h"
 #include "runtime/qt/SceneWindow.h"
 #include "runtime/qt/X11Keyboard.h"
-#include "sound/Audio.h"
+#include "runtime/Audio.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -172,6 +173,8 @@ void QtBackend::refresh()
         window->update();
     }
 }
+
+std::optional<PixelSize> QtBackend::pictureSize(const std::string& name) { return rt::pictureSize(name); }
 
 SceneWindow* QtBackend::windowOf(const Scene& scene) const
 {

@@ -42,6 +42,7 @@ public:
     float screenHeightTwips() override;
     std::string programFolder() override { return m_folder; }
     Audio& audio() override { return *m_audio; }
+    std::optional<PixelSize> pictureSize(const std::string& name) override;
 
     void sceneShown(Scene& scene, bool modal) override;
     void sceneUnloaded(Scene& scene) override;

@@ -1,6 +1,6 @@
 // SdlAudio on SDL's disk driver, which writes the mixed output to a raw file: proof that
 // effects and music really reach the device, at the right level, and that "off" means silence.
-#include "sound/SdlAudio.h"
+#include "runtime/sdl/SdlAudio.h"
 
 #include "SoundFixtures.h"
 

@@ -1,6 +1,6 @@
 // SdlAudio on SDL's dummy driver: lengths, bad files, the single effects channel, blocking
 // effects, and the looping, switchable music track. The mixer is inspected through SDL2_mixer.
-#include "sound/SdlAudio.h"
+#include "runtime/sdl/SdlAudio.h"
 
 #include "SoundFixtures.h"
 

@@ -3,8 +3,8 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
-#include "shell/GameScenes.h"
-#include "sound/Audio.h"
+#include "story/GameScenes.h"
+#include "runtime/Audio.h"
 
 #include <map>
 #include <sstream>

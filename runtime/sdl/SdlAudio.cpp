@@ -1,8 +1,8 @@
 // SDL2_mixer backend of Audio: opening a device (real, dummy or none), the effect cache on
 // channel 0, and the looping music track with its on/off switch.
-#include "sound/SdlAudio.h"
+#include "runtime/sdl/SdlAudio.h"
 
-#include "sound/SoundFile.h"
+#include "runtime/sdl/SoundFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

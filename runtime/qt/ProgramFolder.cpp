@@ -1,5 +1,5 @@
 // The program's folder from /proc/self/exe, the one source that keeps the name's every byte.
-#include "runtime/ProgramFolder.h"
+#include "runtime/qt/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Every scene of the game by name, from the scenes' own kName.
-#include "shell/GameScenes.h"
+#include "story/GameScenes.h"
 
 #include "lang/Lingua.h"
 #include "lang/MyMsgBox.h"

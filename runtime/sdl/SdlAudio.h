@@ -2,7 +2,7 @@
 // Game code includes this header, so it names no SDL type: the mixer state lives in Impl.
 #pragma once
 
-#include "sound/Audio.h"
+#include "runtime/Audio.h"
 
 #include <future>
 #include <memory>

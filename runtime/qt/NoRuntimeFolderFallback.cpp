@@ -1,5 +1,5 @@
 // The temp folder pointed at /proc while Qt starts, unless the session has a runtime folder.
-#include "runtime/NoRuntimeFolderFallback.h"
+#include "runtime/qt/NoRuntimeFolderFallback.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // Untrusted sound files: a non-blocking open, a size cap, and header checks that keep the
 // decoders away from formats they handle badly (absurd rates, channel counts, lengths).
-#include "sound/SoundFile.h"
+#include "runtime/sdl/SoundFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

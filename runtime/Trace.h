@@ -1,0 +1,39 @@
+// The replay trace's wording in one place: one function per kind of line, with the number and
+// quoting rules. Each returns the line without its time, which the backend writes in front.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace rt {
+
+// Numbers as the trace prints them: whole numbers bare, otherwise up to three decimals.
+std::string formatNumber(double value);
+// A text in double quotes with \" and \\ escaped, and every byte a terminal would act on (control
+// bytes, invalid UTF-8) written as \xHH.
+std::string quoted(const std::string& text);
+// The same escapes without the quotes, for script text echoed as it was written.
+std::string escaped(const std::string& text);
+
+namespace traceline {
+
+std::string load(const std::string& scene);
+std::string show(const std::string& scene);
+std::string unload(const std::string& scene);
+std::string quit();
+std::string end();
+std::string msgBox(int flags, const std::optional<std::string>& title, const std::string& prompt, int reply);
+// The box that opened with no answer left in the script: the msgbox line without its reply.
+std::string stall(int flags, const std::optional<std::string>& title, const std::string& prompt);
+std::string dialog(const std::string& title, const std::string& text, const std::string& buttons, bool face,
+                   const std::string& yes);
+std::string answer(const std::string& word);
+std::string sound(const std::string& name, bool wait);
+std::string music(const std::string& name);
+std::string musicSwitched(bool on);
+std::string dump(const std::string& nameAndFields);
+std::string snap(const std::string& file);
+std::string error(const std::string& text);
+
+} // namespace traceline
+} // namespace rt
