@@ -30,6 +30,12 @@ Control::Control(Scene& scene, ControlKind kind, ControlId id)
     scene.m_controls.push_back(this);
 }
 
+BoxControl::BoxControl(Scene& scene, ControlKind kind, ControlId id, Rect rect, bool shown)
+    : Control(scene, kind, std::move(id)), left(rect.left), top(rect.top), width(rect.width), height(rect.height),
+      visible(shown)
+{
+}
+
 Control::~Control()
 {
     auto& list = m_scene.m_controls;
@@ -54,8 +60,7 @@ void Control::zOrder(int position)
 }
 
 Sprite::Sprite(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string picture)
-    : Control(scene, ControlKind::Sprite, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), visible(shown), m_picture(std::move(picture))
+    : BoxControl(scene, ControlKind::Sprite, std::move(id), rect, shown), m_picture(std::move(picture))
 {
 }
 
@@ -70,14 +75,20 @@ void Sprite::setPicture(const std::string& picture)
     }
 }
 
+void Sprite::mouseUp(int button, int shift, float x, float y)
+{
+    // A sprite without a handler ignores the click.
+    if (onMouseUp)
+        onMouseUp(button, shift, x, y);
+}
+
 std::string Sprite::dumpFields() const
 {
     return rectFields(left, top, width, height) + field("visible", visible) + " picture=" + pictureName(m_picture);
 }
 
 Label::Label(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string text)
-    : Control(scene, ControlKind::Label, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), visible(shown), caption(std::move(text))
+    : BoxControl(scene, ControlKind::Label, std::move(id), rect, shown), caption(std::move(text))
 {
 }
 
@@ -88,9 +99,26 @@ std::string Label::dumpFields() const
 }
 
 Button::Button(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string text, int tab)
-    : Control(scene, ControlKind::Button, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), visible(shown), caption(std::move(text)), tabIndex(tab)
+    : BoxControl(scene, ControlKind::Button, std::move(id), rect, shown), caption(std::move(text)), tabIndex(tab)
 {
+}
+
+void Button::keyDown(int keyCode, int)
+{
+    if (keyCode == kKeyEnter || keyCode == kKeySpace)
+        press();
+}
+
+void Button::mouseUp(int button, int, float, float)
+{
+    if (button == kLeftButton)
+        press();
+}
+
+void Button::press()
+{
+    if (onClick)
+        onClick();
 }
 
 std::string Button::dumpFields() const
@@ -100,24 +128,52 @@ std::string Button::dumpFields() const
 
 ChoiceList::ChoiceList(Scene& scene, ControlId id, Rect rect, std::vector<std::string> list, std::string current,
                        int tab)
-    : Control(scene, ControlKind::ChoiceList, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), items(std::move(list)), text(std::move(current)), tabIndex(tab)
+    : BoxControl(scene, ControlKind::ChoiceList, std::move(id), rect, kVisible), items(std::move(list)), text(std::move(current)), tabIndex(tab)
 {
+}
+
+void ChoiceList::keyDown(int keyCode, int shift)
+{
+    if (onKeyDown)
+        onKeyDown(keyCode, shift);
+    if (!scene().loaded() || (keyCode != kKeyUp && keyCode != kKeyDown))
+        return;
+    // Up and Down choose the previous or next item, as a desktop drop-down list does.
+    const int step = keyCode == kKeyDown ? 1 : -1;
+    const auto current = std::find(items.begin(), items.end(), text);
+    const long index = current == items.end() ? (step > 0 ? -1 : long(items.size())) : current - items.begin();
+    const long next = index + step;
+    if (next >= 0 && next < long(items.size()))
+        choose(items[std::size_t(next)]);
+}
+
+void ChoiceList::mouseUp(int button, int, float, float)
+{
+    if (button == kLeftButton && onOpen)
+        onOpen(*this);
+}
+
+bool ChoiceList::choose(const std::string& item)
+{
+    if (std::find(items.begin(), items.end(), item) == items.end())
+        return false;
+    text = item;
+    if (onClick)
+        onClick();
+    return true;
 }
 
 std::string ChoiceList::dumpFields() const { return field("text", text); }
 
 TextBox::TextBox(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string content)
-    : Control(scene, ControlKind::TextBox, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), visible(shown), text(std::move(content))
+    : BoxControl(scene, ControlKind::TextBox, std::move(id), rect, shown), text(std::move(content))
 {
 }
 
 std::string TextBox::dumpFields() const { return rectFields(left, top, width, height) + field("visible", visible); }
 
 PictureBox::PictureBox(Scene& scene, ControlId id, Rect rect, std::string pic)
-    : Control(scene, ControlKind::PictureBox, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), picture(std::move(pic))
+    : BoxControl(scene, ControlKind::PictureBox, std::move(id), rect, kVisible), picture(std::move(pic))
 {
 }
 
@@ -134,8 +190,7 @@ Line::Line(Scene& scene, ControlId id, float ax, float ay, float bx, float by, C
 std::string Line::dumpFields() const { return field("x1", x1) + field("y1", y1) + field("x2", x2) + field("y2", y2); }
 
 Shape::Shape(Scene& scene, ControlId id, Rect rect, Visibility shown, Color border)
-    : Control(scene, ControlKind::Shape, std::move(id)), left(rect.left), top(rect.top), width(rect.width),
-      height(rect.height), visible(shown), borderColor(border)
+    : BoxControl(scene, ControlKind::Shape, std::move(id), rect, shown), borderColor(border)
 {
 }
 

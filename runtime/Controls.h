@@ -52,6 +52,18 @@ public:
     // The fields a replay dump prints for this control, in their fixed order.
     virtual std::string dumpFields() const = 0;
 
+    // Input that reaches the control: a key while it has the keyboard, a mouse up over it
+    // (x and y in the control's own twips). Each kind answers in its own way.
+    virtual void keyDown(int /*keyCode*/, int /*shift*/) {}
+    virtual void mouseUp(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+    // Whether Tab can give the control the keyboard, and its place in keyboard order.
+    virtual bool takesKeyboard() const { return false; }
+    virtual int keyboardOrder() const { return 0; }
+
+    // The control as kind T, or null: the one way to tell kinds apart.
+    template <class T> T* as() { return m_kind == T::kKind ? static_cast<T*>(this) : nullptr; }
+    template <class T> const T* as() const { return m_kind == T::kKind ? static_cast<const T*>(this) : nullptr; }
+
 private:
     Scene& m_scene;
     ControlKind m_kind;
@@ -59,25 +71,37 @@ private:
     int m_drawRank = 0;
 };
 
-using MouseUpHandler = std::function<void(int button, int shift, float x, float y)>;
-
-class Sprite : public Control {
+// A control that covers a rectangle of the scene: the geometry every drawn kind shares.
+class BoxControl : public Control {
 public:
-    Sprite(Scene& scene, ControlId id, Rect rect, Visibility shown = kVisible, std::string picture = {});
-
     float left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
+
+    Rect rect() const { return {left, top, width, height}; }
+    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
+
+protected:
+    BoxControl(Scene& scene, ControlKind kind, ControlId id, Rect rect, bool shown);
+};
+
+using MouseUpHandler = std::function<void(int button, int shift, float x, float y)>;
+
+class Sprite : public BoxControl {
+public:
+    static constexpr ControlKind kKind = ControlKind::Sprite;
+    Sprite(Scene& scene, ControlId id, Rect rect, Visibility shown = kVisible, std::string picture = {});
+
     bool stretch = false;
     int borderStyle = 0;  // 0 none, 1 single line
     std::string toolTipText;
     std::string mouseIcon;  // custom cursor picture, empty for the arrow
     MouseUpHandler onMouseUp;
 
+    void mouseUp(int button, int shift, float x, float y) override;
+
     const std::string& picture() const { return m_picture; }
     // A sprite without Stretch takes the picture's size (15 twips to a pixel) on every assignment.
     void setPicture(const std::string& picture);
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 
 private:
@@ -86,12 +110,11 @@ private:
 
 enum class Alignment { Left, Right, Center };
 
-class Label : public Control {
+class Label : public BoxControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::Label;
     Label(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string caption);
 
-    float left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
     std::string caption;
     std::string tag;
     Color foreColor = systemColor(18);  // button text
@@ -101,78 +124,82 @@ public:
     Alignment alignment = Alignment::Left;
     bool wordWrap = true;
 
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
-class Button : public Control {
+class Button : public BoxControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::Button;
     Button(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string caption, int tabIndex);
 
-    float left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
     std::string caption;
     Color backColor = systemColor(15);
     Font font;
     int tabIndex = 0;
     std::function<void()> onClick;
 
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
+    // Enter and Space press the button that has the keyboard; a left click presses it too.
+    void keyDown(int keyCode, int shift) override;
+    void mouseUp(int button, int shift, float x, float y) override;
+    void press();
+    bool takesKeyboard() const override { return visible; }
+    int keyboardOrder() const override { return tabIndex; }
+
     std::string dumpFields() const override;
 };
 
-class ChoiceList : public Control {
+class ChoiceList : public BoxControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::ChoiceList;
     ChoiceList(Scene& scene, ControlId id, Rect rect, std::vector<std::string> items, std::string text, int tabIndex);
 
-    float left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
     std::vector<std::string> items;
     std::string text;
     Font font;
     int tabIndex = 0;
     std::function<void()> onClick;  // an item was chosen; text already holds it
     std::function<void(int keyCode, int shift)> onKeyDown;
+    // Opens the list's menu of items on a left click; set by the real backend.
+    std::function<void(ChoiceList&)> onOpen;
 
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
+    // Its own key handler first, then Up and Down step through the items, choosing each.
+    void keyDown(int keyCode, int shift) override;
+    void mouseUp(int button, int shift, float x, float y) override;
+    // Chooses an item, as the menu does; false when the list has no such item.
+    bool choose(const std::string& item);
+    bool takesKeyboard() const override { return visible; }
+    int keyboardOrder() const override { return tabIndex; }
+
     std::string dumpFields() const override;
 };
 
-class TextBox : public Control {
+class TextBox : public BoxControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::TextBox;
     TextBox(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string text);
 
-    float left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
     std::string text;
     Color backColor = kWhite;
     Color foreColor = kBlack;
     Font font;
 
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
-class PictureBox : public Control {
+class PictureBox : public BoxControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::PictureBox;
     PictureBox(Scene& scene, ControlId id, Rect rect, std::string picture);
 
-    float left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
     std::string picture;
     Color backColor = systemColor(15);
 
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
 class Line : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::Line;
     Line(Scene& scene, ControlId id, float x1, float y1, float x2, float y2, Color color, int widthPx = 1);
 
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -183,19 +210,16 @@ public:
     std::string dumpFields() const override;
 };
 
-class Shape : public Control {
+class Shape : public BoxControl {
 public:
+    static constexpr ControlKind kKind = ControlKind::Shape;
     Shape(Scene& scene, ControlId id, Rect rect, Visibility shown, Color borderColor);
 
-    float left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
     Color borderColor = kBlack;
     int borderWidthPx = 1;
     bool filled = false;
     Color fillColor = kBlack;
 
-    Rect rect() const { return {left, top, width, height}; }
-    Rect visibleArea() const override { return visible ? rect() : Rect{}; }
     std::string dumpFields() const override;
 };
 
@@ -204,6 +228,7 @@ public:
 // scheduler decides when ticks happen (see Runtime.h).
 class Timer : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::Timer;
     Timer(Scene& scene, ControlId id, int intervalMs, bool enabled);
     ~Timer() override;
 

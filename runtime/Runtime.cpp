@@ -380,18 +380,8 @@ void Runtime::deliverKeyDown(const InputSource& source, int keyCode, int shift)
         Control* focus = target->keyboardControl();
         if (target->keyPreview || !focus)
             target->keyDown(keyCode, shift);
-        if (!focus || !target->loaded())
-            return;
-        if (auto* button = dynamic_cast<Button*>(focus)) {
-            if ((keyCode == kKeyEnter || keyCode == kKeySpace) && button->onClick)
-                button->onClick();
-        } else if (auto* list = dynamic_cast<ChoiceList*>(focus)) {
-            if (list->onKeyDown)
-                list->onKeyDown(keyCode, shift);
-            // Up and Down step through the items, choosing each, as a desktop drop-down list does.
-            if (target->loaded() && (keyCode == kKeyUp || keyCode == kKeyDown))
-                stepChoice(*list, keyCode == kKeyDown ? 1 : -1);
-        }
+        if (focus && target->loaded())
+            focus->keyDown(keyCode, shift);
     });
 }
 
@@ -406,14 +396,14 @@ void Runtime::deliverKeyUp(const InputSource& source, int keyCode, int shift)
 
 void Runtime::deliverMouseUp(const InputSource& source, int button, int shift, float x, float y)
 {
+    // The one hit test, for real windows and replays alike: the control under the point takes
+    // the click in its own way, else the scene's surface does.
     Scene* target = acceptingInput(source);
     if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
         return;
     if (Control* hit = target->controlAt(x, y)) {
-        // A sprite without a mouse-up handler ignores the click; a button's area is the button's.
-        auto* sprite = dynamic_cast<Sprite*>(hit);
-        if (sprite && sprite->onMouseUp)
-            callHandler(*target, [&] { sprite->onMouseUp(button, shift, x - sprite->left, y - sprite->top); });
+        const Rect area = hit->visibleArea();
+        callHandler(*target, [&] { hit->mouseUp(button, shift, x - area.left, y - area.top); });
         return;
     }
     callHandler(*target, [&] { target->mouseUp(button, shift, x, y); });
@@ -434,26 +424,12 @@ bool Runtime::deliverPress(const InputSource& source, const std::string& buttonN
     if (!target)
         return false;
     for (Control* c : target->controls()) {
-        auto* button = dynamic_cast<Button*>(c);
-        if (button && button->visible && button->id().text() == buttonName) {
-            if (button->onClick)
-                callHandler(*target, [&] { button->onClick(); });
+        if (auto* button = c->as<Button>(); button && button->visible && button->id().text() == buttonName) {
+            callHandler(*target, [&] { button->press(); });
             return true;
         }
     }
     return false;
-}
-
-void Runtime::stepChoice(ChoiceList& list, int step)
-{
-    const auto current = std::find(list.items.begin(), list.items.end(), list.text);
-    const long index = current == list.items.end() ? (step > 0 ? -1 : long(list.items.size())) : current - list.items.begin();
-    const long next = index + step;
-    if (next < 0 || next >= long(list.items.size()))
-        return;
-    list.text = list.items[std::size_t(next)];
-    if (list.onClick)
-        list.onClick();
 }
 
 bool Runtime::deliverChoose(const InputSource& source, const std::string& itemText)
@@ -462,14 +438,12 @@ bool Runtime::deliverChoose(const InputSource& source, const std::string& itemTe
     if (!target)
         return false;
     for (Control* c : target->controls()) {
-        auto* list = dynamic_cast<ChoiceList*>(c);
+        auto* list = c->as<ChoiceList>();
         if (!list || !list->visible)
             continue;
         if (std::find(list->items.begin(), list->items.end(), itemText) == list->items.end())
             continue;
-        list->text = itemText;
-        if (list->onClick)
-            callHandler(*target, [&] { list->onClick(); });
+        callHandler(*target, [&] { list->choose(itemText); });
         return true;
     }
     return false;

@@ -199,7 +199,6 @@ private:
     void adopt(std::shared_ptr<Scene> scene);
     void place(Scene& scene);
     void makeVisible(Scene& scene);
-    void stepChoice(ChoiceList& list, int step);
     void waitAndDispatch();
     void dispatchReady();
     void runDueTimers();

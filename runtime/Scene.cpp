@@ -57,12 +57,9 @@ Control* Scene::findControl(const std::string& name, int index) const
 std::vector<Control*> Scene::keyboardOrder() const
 {
     std::vector<std::pair<int, Control*>> ranked;
-    for (Control* c : m_controls) {
-        if (auto* b = dynamic_cast<Button*>(c); b && b->visible)
-            ranked.emplace_back(b->tabIndex, c);
-        else if (auto* l = dynamic_cast<ChoiceList*>(c); l && l->visible)
-            ranked.emplace_back(l->tabIndex, c);
-    }
+    for (Control* c : m_controls)
+        if (c->takesKeyboard())
+            ranked.emplace_back(c->keyboardOrder(), c);
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Control*> order;
     for (const auto& entry : ranked)

@@ -116,8 +116,13 @@ float QtBackend::screenHeightTwips() { return float(m_screen.height()) * kTwipsP
 void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
-    if (!window)
+    if (!window) {
         window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_screen.topLeft());
+        // A click on a choice list opens the desktop's menu of its items.
+        for (Control* c : scene.controls())
+            if (auto* list = c->as<ChoiceList>())
+                list->onOpen = [w = window.get()](ChoiceList& l) { w->openChoices(l); };
+    }
     window->syncGeometry();
     if (!window->isVisible())
         window->show();

@@ -189,7 +189,7 @@ void drawShape(QPainter& p, const Shape& s)
 
 bool isVisible(const Control& c)
 {
-    if (auto* line = dynamic_cast<const Line*>(&c))
+    if (auto* line = c.as<Line>())
         return line->visible;
     return c.visibleArea().width > 0 && c.visibleArea().height > 0;
 }

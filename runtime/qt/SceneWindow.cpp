@@ -20,6 +20,8 @@ namespace rt {
 
 namespace {
 
+const Sprite* asSprite(const Control* c) { return c ? c->as<Sprite>() : nullptr; }
+
 int pixels(float twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
 int mouseButtonCode(Qt::MouseButton button)
@@ -214,23 +216,13 @@ void SceneWindow::mouseReleaseEvent(QMouseEvent* event)
         return;
     const QPointF at = clientTwips(event->position());
     const int shift = shiftState(event->modifiers());
-    Control* hit = m_scene.controlAt(float(at.x()), float(at.y()));
-    if (auto* pressed = dynamic_cast<Button*>(hit); pressed && button == kLeftButton) {
-        m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), name = pressed->id().text()] {
-            runtime.deliverPress(source, name);
-        });
-        return;
-    }
-    if (auto* list = dynamic_cast<ChoiceList*>(hit); list && button == kLeftButton) {
-        openChoices(*list);
-        return;
-    }
+    // Raw input only: the runtime finds what is under the point when it delivers the click.
     m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), button, shift, at] {
         runtime.deliverMouseUp(source, button, shift, float(at.x()), float(at.y()));
     });
 }
 
-void SceneWindow::openChoices(const ChoiceList& list)
+void SceneWindow::openChoices(ChoiceList& list)
 {
     QMenu menu(this);
     menu.setFont(toQFont(list.font));
@@ -268,7 +260,7 @@ void SceneWindow::updateCursor(const QPointF& windowPos)
 {
     const QPointF at = clientTwips(windowPos);
     std::string name = m_scene.mouseIcon;
-    if (auto* sprite = dynamic_cast<Sprite*>(m_scene.controlAt(float(at.x()), float(at.y()))); sprite && !sprite->mouseIcon.empty())
+    if (auto* sprite = asSprite(m_scene.controlAt(float(at.x()), float(at.y()))); sprite && !sprite->mouseIcon.empty())
         name = sprite->mouseIcon;
     if (name == m_cursorName)
         return;
@@ -284,7 +276,7 @@ bool SceneWindow::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPointF at = clientTwips(help->pos());
-        auto* sprite = dynamic_cast<Sprite*>(m_scene.controlAt(float(at.x()), float(at.y())));
+        auto* sprite = asSprite(m_scene.controlAt(float(at.x()), float(at.y())));
         if (sprite && !sprite->toolTipText.empty())
             QToolTip::showText(help->globalPos(), QString::fromStdString(sprite->toolTipText), this);
         else

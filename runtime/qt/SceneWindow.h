@@ -29,6 +29,8 @@ public:
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
     const Scene& scene() const { return m_scene; }
+    // The drop-down menu of a choice list, below it; the choice goes to the runtime's queue.
+    void openChoices(ChoiceList& list);
     // The window's name on the desktop: its caption, or the game's name when it has none.
     static QString titleFor(const Scene& scene);
 
@@ -54,7 +56,6 @@ private:
 
     // Longer than a keyboard's delay before it repeats, and than the gap between repeats.
     static constexpr quint64 kLongestRepeatGapMs = 1000;
-    void openChoices(const ChoiceList& list);
 
     Runtime& m_runtime;
     Scene& m_scene;
