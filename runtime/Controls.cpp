@@ -197,23 +197,24 @@ Shape::Shape(Scene& scene, ControlId id, Rect rect, Visibility shown, Color bord
 std::string Shape::dumpFields() const { return rectFields(left, top, width, height) + field("visible", visible); }
 
 Timer::Timer(Scene& scene, ControlId id, int intervalMs, bool on)
-    : Control(scene, ControlKind::Timer, std::move(id)), interval(intervalMs)
+    : Control(scene, ControlKind::Timer, std::move(id)), interval(intervalMs), m_entry(scene.runtime().scheduler().add(*this))
 {
-    scene.runtime().timerCreated(*this);
     setEnabled(on);
 }
 
-Timer::~Timer() { scene().runtime().timerDestroyed(*this); }
+Timer::~Timer() = default;
+
+bool Timer::enabled() const { return m_entry->enabled; }
 
 void Timer::setEnabled(bool on)
 {
-    if (on == m_enabled)
+    if (on == m_entry->enabled)
         return;
-    m_enabled = on;
+    m_entry->enabled = on;
     if (on)
-        scene().runtime().timerStarted(*this);
+        scene().runtime().scheduler().start(*m_entry);
 }
 
-std::string Timer::dumpFields() const { return field("enabled", m_enabled) + field("interval", interval); }
+std::string Timer::dumpFields() const { return field("enabled", enabled()) + field("interval", interval); }
 
 } // namespace rt

@@ -3,9 +3,11 @@
 // drawing order of its layout table for free: earlier members are drawn over later ones.
 #pragma once
 
+#include "runtime/Scheduler.h"
 #include "runtime/Types.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,17 +237,13 @@ public:
     int interval = 0;
     std::function<void()> onTick;
 
-    bool enabled() const { return m_enabled; }
+    bool enabled() const;
     void setEnabled(bool on);
 
     std::string dumpFields() const override;
 
 private:
-    friend class Runtime;
-    bool m_enabled = false;
-    bool m_ticking = false;       // a tick of this timer is on the stack
-    double m_dueMs = 0;           // when the next tick is due, on the runtime's clock
-    unsigned m_starts = 0;        // counts starts, so a tick can tell that it was restarted
+    std::shared_ptr<Scheduler::Entry> m_entry;  // this timer's place in the runtime's schedule
 };
 
 } // namespace rt

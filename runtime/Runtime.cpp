@@ -42,10 +42,6 @@ private:
     int m_exceptions = std::uncaught_exceptions();
 };
 
-double effectiveInterval(const Timer& timer)
-{
-    return std::max(static_cast<double>(timer.interval), kTimerResolutionMs);
-}
 
 } // namespace
 
@@ -57,13 +53,7 @@ Runtime::Runtime(Backend& backend) : m_backend(backend)
     });
 }
 
-Runtime::~Runtime()
-{
-    // Scenes own their timers; they must go while the runtime can still take their goodbyes.
-    m_shown.clear();
-    m_modal.clear();
-    m_scenes.clear();
-}
+Runtime::~Runtime() = default;
 
 int Runtime::run(const std::function<void()>& start)
 {
@@ -276,74 +266,9 @@ void Runtime::dispatchReady()
     m_backend.refresh();
 }
 
-double Runtime::nextTimerDue() const
-{
-    double due = kNever;
-    for (const Timer* t : m_timers)
-        if (t->m_enabled && !t->m_ticking && t->interval > 0 && t->scene().loaded())
-            due = std::min(due, t->m_dueMs);
-    return due;
-}
+double Runtime::nextTimerDue() const { return m_scheduler.nextDue(); }
 
-void Runtime::runDueTimers()
-{
-    // Each timer ticks at most once a round: a late timer ticks once, never once per missed period.
-    const double now = nowMs();
-    std::vector<Timer*> ticked;
-    for (;;) {
-        Timer* next = nullptr;
-        for (Timer* t : m_timers) {
-            if (!t->m_enabled || t->m_ticking || t->interval <= 0 || !t->scene().loaded() || t->m_dueMs > now)
-                continue;
-            if (std::find(ticked.begin(), ticked.end(), t) != ticked.end())
-                continue;
-            if (!next || t->m_dueMs < next->m_dueMs)
-                next = t;
-        }
-        if (!next)
-            return;
-        ticked.push_back(next);
-        tick(*next);
-        // A tick may have destroyed timers (its scene unloaded and released): forget them.
-        std::erase_if(ticked, [&](Timer* t) { return std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end(); });
-    }
-}
-
-void Runtime::tick(Timer& timer)
-{
-    Scene& scene = timer.scene();
-    auto keepAlive = scene.shared_from_this();
-    struct Ticking {
-        Timer& t;
-        ~Ticking() { t.m_ticking = false; }
-    } ticking{timer};
-    timer.m_ticking = true;
-    const unsigned starts = timer.m_starts;
-    const double due = timer.m_dueMs;
-    if (timer.onTick)
-        timer.onTick();
-    if (timer.m_starts != starts)
-        return;  // switched off and on again during the tick: it counts from that start
-    const double interval = effectiveInterval(timer);
-    const double end = nowMs();
-    double next = due + interval;
-    if (next <= end)
-        next = end + interval;
-    timer.m_dueMs = next;
-}
-
-void Runtime::timerStarted(Timer& timer)
-{
-    ++timer.m_starts;
-    timer.m_dueMs = nowMs() + effectiveInterval(timer);
-}
-
-void Runtime::timerCreated(Timer& timer) { m_timers.push_back(&timer); }
-
-void Runtime::timerDestroyed(Timer& timer)
-{
-    m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), &timer), m_timers.end());
-}
+void Runtime::runDueTimers() { m_scheduler.runDue(); }
 
 void Runtime::closeAll()
 {

@@ -10,6 +10,7 @@
 
 #include "runtime/Pictures.h"
 #include "runtime/Scene.h"
+#include "runtime/Scheduler.h"
 #include "runtime/Trace.h"
 
 #include <deque>
@@ -171,10 +172,8 @@ public:
     void registerSceneNames(const std::vector<std::string>& names);
     std::string dump(const std::string& what) const;
 
-    // Timer bookkeeping, used by Timer.
-    void timerStarted(Timer& timer);
-    void timerCreated(Timer& timer);
-    void timerDestroyed(Timer& timer);
+    // When the timers tick; each timer holds its entry.
+    Scheduler& scheduler() { return m_scheduler; }
 
 private:
     // Counts a nested wait for as long as it lasts.
@@ -202,7 +201,6 @@ private:
     void waitAndDispatch();
     void dispatchReady();
     void runDueTimers();
-    void tick(Timer& timer);
     double nextTimerDue() const;
     void closeAll();
     Scene* acceptingInput(const InputSource& source) const;
@@ -212,7 +210,7 @@ private:
     std::vector<std::shared_ptr<Scene>> m_scenes;  // loaded scenes, in load order
     std::vector<Scene*> m_shown;                   // visible scenes, bottom to top
     std::vector<Scene*> m_modal;                   // modal shows, outermost first
-    std::vector<Timer*> m_timers;                  // every timer alive, in creation order
+    Scheduler m_scheduler{[this] { return nowMs(); }};
     std::deque<std::function<void()>> m_queue;
     std::vector<std::pair<std::string, std::function<std::string()>>> m_dumps;
     std::vector<std::string> m_sceneNames;  // every scene the game has, loaded or not

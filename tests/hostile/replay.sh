@@ -20,7 +20,7 @@ run() {
   ms=$((($(date +%s%N) - start) / 1000000))
   out=$(cat -v "$work/$name.out")
   err=$(cat -v "$work/$name.err")
-  [ "$ms" -lt 1000 ] || fail "$name took $ms ms"
+  [ "$ms" -lt "${TOBI_TIME_LIMIT_MS:-1000}" ] || fail "$name took $ms ms"
 }
 # expect_unreadable NAME REASON: status 2, no trace, one line on stderr ending in REASON.
 expect_unreadable() {
