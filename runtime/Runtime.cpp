@@ -26,6 +26,9 @@ public:
     {
         m_stack.erase(std::remove(m_stack.begin(), m_stack.end(), &m_scene), m_stack.end());
         if (std::uncaught_exceptions() > m_exceptions && !m_ending && m_scene.loaded()) {
+            // A quit or a hand-over is already unwinding: should the backend's window
+            // bookkeeping throw as well, that must not end the program (a second exception in
+            // flight terminates it), so it is dropped and the first goes on.
             try {
                 m_scene.unload();
             } catch (...) {

@@ -18,8 +18,8 @@ Chemin::Chemin(Runtime& runtime) : PlayScene(runtime, kName, 8730, 4380, "road")
     walker.step = [this](Walker::Direction) { return float(StepSize); };
     walker.useFacing(I1, I2);
     walker.atLimit[Walker::Right] = [this] { return inTheUpperRightCorner(); };
-    walker.atLimit[Walker::Up] = [this] { return Tobi.top <= float(TopLimit) || inTheUpperRightCorner(); };
-    walker.before[Walker::Left] = [this] { return AskRoadQuestionIfDue(); };
+    walker.atLimit[Walker::Up] = [this] { return Tobi.top <= TopLimit || inTheUpperRightCorner(); };
+    walker.before[Walker::Left] = [this] { return askRoadQuestionIfDue(); };
     AnimationPol.onTick = [this] { AnimationPol_Timer(); };
     AnimationSta.onTick = [this] { AnimationSta_Timer(); };
 }
@@ -52,7 +52,7 @@ bool Chemin::inTheUpperRightCorner() const
 
 // The first leftward tick at the fork asks instead of moving; Tmrleft2 stays on meanwhile,
 // but does not tick again until the answers are in.
-bool Chemin::AskRoadQuestionIfDue()
+bool Chemin::askRoadQuestionIfDue()
 {
     if (Tobi.left > kQuestionLeft || QuestionAsked)
         return false;

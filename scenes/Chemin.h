@@ -23,7 +23,7 @@ public:
 
     Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
     int StepSize = 200;
-    int TopLimit = 1200;
+    float TopLimit = 1200;
     int CornerLeft = 5280;
     int CornerTop = 1920;
     bool QuestionAsked = false;
@@ -34,7 +34,7 @@ public:
 private:
     void sceneKeyDown(int keyCode, int shift) override;
     bool inTheUpperRightCorner() const;
-    bool AskRoadQuestionIfDue();
+    bool askRoadQuestionIfDue();
     void driveLeftTo(float aimX, float aimY, float goalX);
     void AnimationPol_Timer();
     void AnimationSta_Timer();

@@ -60,12 +60,12 @@ void Maison::Tojeep_MouseUp()
     if (m_boardingWaitPending)
         return;
     m_boardingWaitPending = true;
-    const bool arrived = runtime().spinUntil([this] { return !Tobi.visible || TobiIsAtRestInTheJeep(); }, this);
+    const bool arrived = runtime().spinUntil([this] { return !Tobi.visible || tobiIsAtRestInTheJeep(); }, this);
     if (arrived && Tobi.visible)
         BoardJeep();
 }
 
-bool Maison::TobiIsAtRestInTheJeep() const
+bool Maison::tobiIsAtRestInTheJeep() const
 {
     const bool across = Tojeep.left <= Tobi.left && Tobi.left <= Tojeep.left + Tojeep.width;
     const bool down = Tojeep.top <= Tobi.top && Tobi.top <= Tojeep.top + Tojeep.height;

@@ -35,7 +35,7 @@ private:
     void sceneKeyDown(int keyCode, int shift) override;
     void Timer1_Timer();
     void Tojeep_MouseUp();
-    bool TobiIsAtRestInTheJeep() const;
+    bool tobiIsAtRestInTheJeep() const;
     void BoardJeep();
     void TmrParte_Timer();
 
