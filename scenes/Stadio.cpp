@@ -7,7 +7,6 @@
 #include "sound/Suoni.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 // Twips per tick, right, left, down and up: Tobi strides further sideways to the left.
@@ -15,11 +14,10 @@ constexpr std::array<float, 4> kSteps = {65, 80, 70, 70};
 // The centre spot, where Tobi's own centre ends up.
 constexpr float kCentreSpotX = 5880;
 constexpr float kCentreSpotY = 3720;
-constexpr int kCameraClicks = 5;
 constexpr const char* kCoachTitle = "Amilcare Pellacani (Coach of Brescia)";
 } // namespace
 
-Stadio::Stadio(Runtime& runtime) : PlayScene(runtime, kName, 11895, 7350, "stadium")
+Stadio::Stadio(Runtime& runtime) : StadiumScene(runtime, kName)
 {
     Pellacani.toolTipText = "Amilcare Pellacani";
     Tobi.toolTipText = "Tobi Lanzetti";
@@ -51,9 +49,7 @@ void Stadio::Entra_Timer()
     Tobi.visible = true;
     suoni().PlayBravo();
 
-    const float goalX = kCentreSpotX - std::floor(Tobi.width / 2);
-    const float goalY = kCentreSpotY - std::floor(Tobi.height / 2);
-    walker.WalkToward(goalX, goalY, goalX, goalY);
+    WalkCentreTo(walker, Tobi, kCentreSpotX, kCentreSpotY);
     walker.WaitWalkEnd();
 
     Celebrate();
@@ -66,13 +62,9 @@ void Stadio::Entra_Timer()
 // Arms up to the crowd behind him, then to the crowd in front; then the photographers.
 void Stadio::Celebrate()
 {
-    for (Sprite* pose : {&I5, &I6}) {
-        Tobi.setPicture(pose->picture());
-        runtime().pumpEvents();
-        suoni().PlayBravoWait();
-    }
-    for (int i = 0; i < kCameraClicks; ++i)
-        suoni().PlayCameraWait();
+    CheerInPose(Tobi, I5);
+    CheerInPose(Tobi, I6);
+    Photographers();
 }
 
 void Stadio::MeetTheCoach()

@@ -2,11 +2,11 @@
 // and the photographers, and his coach greets him, or scolds him if the police held him up.
 #pragma once
 
+#include "scenes/StadiumScene.h"
 #include "scenes/WalkCycle.h"
 #include "scenes/Walker.h"
-#include "shell/PlayScene.h"
 
-class Stadio final : public PlayScene {
+class Stadio final : public StadiumScene {
 public:
     static constexpr const char* kName = "Stadio";
     explicit Stadio(Runtime& runtime);

@@ -4,9 +4,11 @@
 #include "lang/Lingua.h"
 #include "lang/MyMsgBox.h"
 #include "scenes/Chemin.h"
+#include "scenes/Credits.h"
 #include "scenes/Maison.h"
 #include "scenes/MezzoStadio.h"
 #include "scenes/Stadio.h"
+#include "scenes/UscitaST.h"
 #include "shell/Inizio.h"
 #include "shell/Musique.h"
 #include "shell/Splash.h"
@@ -14,5 +16,5 @@
 std::vector<std::string> gameSceneNames()
 {
     return {Musique::kName, Splash::kName, Lingua::kName, Inizio::kName, MyMsgBox::kName, Maison::kName, Chemin::kName,
-            Stadio::kName, MezzoStadio::kName};
+            Stadio::kName, MezzoStadio::kName, UscitaST::kName, Credits::kName};
 }

@@ -4,9 +4,11 @@
 
 #include "runtime/Runtime.h"
 #include "scenes/Chemin.h"
+#include "scenes/Credits.h"
 #include "scenes/Maison.h"
 #include "scenes/MezzoStadio.h"
 #include "scenes/Stadio.h"
+#include "scenes/UscitaST.h"
 #include "sound/Suoni.h"
 
 namespace {
@@ -42,7 +44,7 @@ void Lingue::GoToUscitaST()
 {
     if (Scene* but = m_runtime.findLoaded("But"))
         but->unload();
-    notYetBuilt(m_runtime, "UscitaST");
+    showNext<UscitaST>(m_runtime);
 }
 
-void Lingue::GoToCredits() { notYetBuilt(m_runtime, "Credits"); }
+void Lingue::GoToCredits() { showNext<Credits>(m_runtime); }

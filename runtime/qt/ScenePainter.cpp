@@ -151,14 +151,31 @@ void drawChoiceList(QPainter& p, const ChoiceList& c)
     p.drawText(r.adjusted(4, 0, -arrow - 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, qs(c.text));
 }
 
+// A multi-line box: one line of text for each line break (CR LF or LF), set one em apart as the
+// desktop's fixed-pitch fonts set them, and clipped to the box.
 void drawTextBox(QPainter& p, const TextBox& t)
 {
     const QRectF r = pxRect(t.rect());
     p.fillRect(r, toQColor(t.backColor));
     drawBevel(p, r, false);
-    p.setFont(toQFont(t.font));
+    const QFont font = toQFont(t.font);
+    p.save();
+    p.setClipRect(r);
+    p.setFont(font);
     p.setPen(toQColor(t.foreColor));
-    p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, qs(t.text));
+    const QRectF inside = r.adjusted(3, 2, -3, -2);
+    const qreal lineStep = font.pixelSize();
+    qreal y = inside.top();
+    for (QString line : qs(t.text).split(QLatin1Char('\n'))) {
+        if (y >= inside.bottom())
+            break;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (y + lineStep > r.top())
+            p.drawText(QRectF(inside.left(), y, inside.width(), lineStep), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, line);
+        y += lineStep;
+    }
+    p.restore();
 }
 
 void drawPictureBox(QPainter& p, const PictureBox& b)

@@ -1,0 +1,33 @@
+// The stadium's shared moments: the walk to a point, a pose with a cheer, the camera clicks.
+#include "scenes/StadiumScene.h"
+
+#include "runtime/Runtime.h"
+#include "sound/Suoni.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kCameraClicks = 5;
+} // namespace
+
+StadiumScene::StadiumScene(Runtime& runtime, const char* name) : PlayScene(runtime, name, 11895, 7350, "stadium") {}
+
+void StadiumScene::WalkCentreTo(Walker& walker, const Sprite& Tobi, float x, float y)
+{
+    const float goalX = x - std::floor(Tobi.width / 2);
+    const float goalY = y - std::floor(Tobi.height / 2);
+    walker.WalkToward(goalX, goalY, goalX, goalY);
+}
+
+void StadiumScene::CheerInPose(Sprite& Tobi, const Sprite& pose)
+{
+    Tobi.setPicture(pose.picture());
+    runtime().pumpEvents();
+    suoni().PlayBravoWait();
+}
+
+void StadiumScene::Photographers()
+{
+    for (int i = 0; i < kCameraClicks; ++i)
+        suoni().PlayCameraWait();
+}
