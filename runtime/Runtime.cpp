@@ -387,54 +387,32 @@ void Runtime::registerSceneNames(const std::vector<std::string>& names)
     m_sceneNames.insert(m_sceneNames.end(), names.begin(), names.end());
 }
 
-namespace {
-
-// "Tobi" or "I(8)": a control's name and its index in its array (-1 for none); nothing when the
-// text is not written that way.
-std::optional<std::pair<std::string, int>> controlId(const std::string& text)
+std::optional<std::string> Runtime::dumpRegistered(const std::string& name) const
 {
-    const auto open = text.find('(');
-    const std::string name = text.substr(0, open);
-    const bool wordChars = std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-    if (name.empty() || !wordChars)
-        return std::nullopt;
-    if (open == std::string::npos)
-        return std::pair(name, -1);
-    int index = -1;
-    const char* first = text.data() + open + 1;
-    const char* last = text.data() + text.size() - 1;
-    const auto [end, error] = std::from_chars(first, last, index);
-    if (text.back() != ')' || first == last || *first == '-' || error != std::errc() || end != last)
-        return std::nullopt;
-    return std::pair(name, index);
+    for (const auto& [registered, fields] : m_dumps)
+        if (registered == name)
+            return fields();
+    return std::nullopt;
 }
 
-} // namespace
-
-std::string Runtime::dump(const std::string& what) const
+std::optional<std::string> Runtime::dumpScene(const std::string& sceneName) const
 {
-    for (const auto& [name, fields] : m_dumps)
-        if (name == what)
-            return what + fields();
-    const auto dot = what.find('.');
-    const std::string sceneName = what.substr(0, dot);
-    const auto id = dot == std::string::npos ? std::nullopt : controlId(what.substr(dot + 1));
-    if (dot != std::string::npos && !id)
-        return {};
+    if (const Scene* scene = findLoaded(sceneName))
+        return traceline::sceneFields(scene->visible(), scene->left(), scene->top(), scene->width(), scene->height(),
+                                      scene->caption);
+    if (std::find(m_sceneNames.begin(), m_sceneNames.end(), sceneName) != m_sceneNames.end())
+        return traceline::notLoaded();
+    return std::nullopt;
+}
+
+std::optional<std::string> Runtime::dumpControl(const std::string& sceneName, const std::string& control, int index) const
+{
     const Scene* scene = findLoaded(sceneName);
-    if (!scene) {
-        const bool known = std::find(m_sceneNames.begin(), m_sceneNames.end(), sceneName) != m_sceneNames.end();
-        return known ? what + " loaded=0" : std::string{};
-    }
-    if (!id) {
-        return what + " loaded=1 visible=" + std::string(scene->visible() ? "1" : "0") + " left="
-            + formatNumber(scene->left()) + " top=" + formatNumber(scene->top()) + " width=" + formatNumber(scene->width())
-            + " height=" + formatNumber(scene->height()) + " caption=" + quoted(scene->caption);
-    }
-    const Control* control = scene->findControl(id->first, id->second);
-    return control ? what + control->dumpFields() : std::string{};
+    if (!scene)
+        return dumpScene(sceneName);  // a scene the game has, not loaded: loaded=0
+    if (const Control* found = scene->findControl(control, index))
+        return found->dumpFields();
+    return std::nullopt;
 }
 
 } // namespace rt

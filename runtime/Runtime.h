@@ -166,11 +166,14 @@ public:
     void deliverCloseRequest(const InputSource& source);
     bool deliverChoose(const InputSource& source, const std::string& itemText);
 
-    // Replay dumps: "Scene", "Scene.Control", "Scene.I(2)", or a name registered here ("Lingue").
-    // Empty when there is no such thing; a scene the game has but has not loaded dumps "loaded=0".
+    // Replay dumps, as their fields (after the name): a name registered here ("Lingue",
+    // "Runtime"), a scene, or one of its controls; nothing when there is no such thing.
     void registerDump(const std::string& name, std::function<std::string()> fields);
+    // Every scene the game has: a dump of one that is not loaded prints loaded=0.
     void registerSceneNames(const std::vector<std::string>& names);
-    std::string dump(const std::string& what) const;
+    std::optional<std::string> dumpRegistered(const std::string& name) const;
+    std::optional<std::string> dumpScene(const std::string& sceneName) const;
+    std::optional<std::string> dumpControl(const std::string& sceneName, const std::string& control, int index) const;
 
     // When the timers tick; each timer holds its entry.
     Scheduler& scheduler() { return m_scheduler; }

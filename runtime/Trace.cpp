@@ -121,6 +121,15 @@ std::string sound(const std::string& name, bool wait) { return "sound " + name +
 std::string music(const std::string& name) { return "music " + name; }
 std::string musicSwitched(bool on) { return on ? "music on" : "music off"; }
 std::string dump(const std::string& nameAndFields) { return "dump " + nameAndFields; }
+std::string sceneFields(bool visible, float left, float top, float width, float height, const std::string& caption)
+{
+    return std::string(" loaded=1 visible=") + (visible ? "1" : "0") + " left=" + formatNumber(left) + " top="
+        + formatNumber(top) + " width=" + formatNumber(width) + " height=" + formatNumber(height) + " caption="
+        + quoted(caption);
+}
+
+std::string notLoaded() { return " loaded=0"; }
+
 std::string snap(const std::string& file) { return "snap " + escaped(file); }
 std::string error(const std::string& text) { return "error " + text; }
 

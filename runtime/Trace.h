@@ -32,6 +32,9 @@ std::string sound(const std::string& name, bool wait);
 std::string music(const std::string& name);
 std::string musicSwitched(bool on);
 std::string dump(const std::string& nameAndFields);
+// A scene's dump fields: its window, or that it is not loaded.
+std::string sceneFields(bool visible, float left, float top, float width, float height, const std::string& caption);
+std::string notLoaded();
 std::string snap(const std::string& file);
 std::string error(const std::string& text);
 

@@ -1,6 +1,8 @@
 // The replay backend: virtual time, scripted input, the trace.
 #include "runtime/headless/HeadlessBackend.h"
 
+#include "runtime/headless/DumpName.h"
+
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/ScenePainter.h"
 
@@ -118,7 +120,7 @@ void HeadlessBackend::post(const ScriptEvent& e)
         break;
     case ScriptEvent::Kind::Dump:
         rt.post([this, &rt, e] {
-            const std::string fields = rt.dump(e.text);
+            const std::string fields = dumpByName(rt, e.text);
             if (fields.empty())
                 error("nothing to dump called " + quoted(e.text));
             else

@@ -1,6 +1,7 @@
 // The phrase book and the dialogue box: texts byte for byte, the lookup rules, the box's kinds,
 // captions, faces and answers, and one box at a time.
 #include "Harness.h"
+#include "runtime/headless/DumpName.h"
 
 #include "lang/Lingua.h"
 #include "lang/Lingue.h"
@@ -136,7 +137,7 @@ BoxRun speak(const std::string& scriptText, const std::string& language,
         speaker.show();
         for (const auto& [buttons, face] : lines) {
             speaker.script.push_back([&out, &h, buttons, face](Lingue& l) {
-                h.runtime.post([&out, &h] { out.faces.push_back(h.runtime.dump("MyMsgBox.Faccia")); });
+                h.runtime.post([&out, &h] { out.faces.push_back(dumpByName(h.runtime, "MyMsgBox.Faccia")); });
                 l.ShowDialog("line", "Speaker", buttons, face);
                 out.answers.push_back(l.DialogAnswer);
             });

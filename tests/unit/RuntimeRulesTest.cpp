@@ -1,6 +1,7 @@
 // The runtime's rules that scenes rely on: timer rhythm and re-entry, timer resolution, late
 // timers after a blocking sound, unloading from a handler, picture sizes, input routing, quit.
 #include "Harness.h"
+#include "runtime/headless/DumpName.h"
 
 #include "runtime/Scene.h"
 #include "shell/QuitConfirmation.h"
@@ -222,9 +223,9 @@ TEST(Sprites, PicturesSizeSpritesUnlessStretched)
     scene.Stretched.stretch = true;
     scene.Stretched.setPicture(scene.Natural.picture());
     EXPECT_EQ(scene.Stretched.width, 1000);
-    EXPECT_EQ(h.runtime.dump("Pictures.Stretched"),
+    EXPECT_EQ(dumpByName(h.runtime, "Pictures.Stretched"),
               "Pictures.Stretched left=100 top=100 width=1000 height=1000 visible=1 picture=probe16x30");
-    EXPECT_EQ(h.runtime.dump("Pictures.Natural"),
+    EXPECT_EQ(dumpByName(h.runtime, "Pictures.Natural"),
               "Pictures.Natural left=100 top=100 width=240 height=450 visible=1 picture=probe16x30");
 }
 
@@ -335,7 +336,7 @@ TEST(Dumps, EveryKindPrintsItsFieldsInOrder)
         {"Everything.Ball\"", ""},
     };
     for (const auto& [what, expected] : cases)
-        EXPECT_EQ(h.runtime.dump(what), expected);
+        EXPECT_EQ(dumpByName(h.runtime, what), expected);
     h.runtime.scene<Everything>();
     const std::pair<const char*, const char*> loaded[] = {
         {"Everything", "Everything loaded=1 visible=0 left=0 top=0 width=4830 height=3630 caption=\"All \\\"kinds\\\"\""},
@@ -358,7 +359,7 @@ TEST(Dumps, EveryKindPrintsItsFieldsInOrder)
         {"Everything.Nothing", ""},
     };
     for (const auto& [what, expected] : loaded)
-        EXPECT_EQ(h.runtime.dump(what), expected);
+        EXPECT_EQ(dumpByName(h.runtime, what), expected);
 }
 
 TEST(Numbers, WholeNumbersBareOthersWithUpToThreeDecimals)
