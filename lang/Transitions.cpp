@@ -3,6 +3,7 @@
 #include "lang/Lingue.h"
 
 #include "runtime/Runtime.h"
+#include "scenes/But.h"
 #include "scenes/Chemin.h"
 #include "scenes/Maison.h"
 #include "scenes/MezzoStadio.h"
@@ -36,7 +37,7 @@ void Lingue::GoToMaison()
 void Lingue::GoToChemin() { showNext<Chemin>(m_runtime); }
 void Lingue::GoToStadio() { showNext<Stadio>(m_runtime); }
 void Lingue::GoToMezzoStadio() { showNext<MezzoStadio>(m_runtime); }
-void Lingue::GoToBut() { notYetBuilt(m_runtime, "But"); }
+void Lingue::GoToBut() { showNext<But>(m_runtime); }
 
 void Lingue::GoToUscitaST()
 {
