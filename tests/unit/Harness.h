@@ -6,8 +6,10 @@
 #include "shell/GameScenes.h"
 #include "sound/Audio.h"
 
+#include <functional>
 #include <map>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 class FakeLengths final : public Audio {
@@ -23,6 +25,27 @@ public:
         auto found = lengths.find(slash == std::string::npos ? path : path.substr(slash + 1));
         return found == lengths.end() ? 0 : found->second;
     }
+};
+
+// Hands each trace line to a callback and keeps nothing, so the trace itself costs no memory.
+class LineSink final : public std::streambuf {
+public:
+    std::function<void(const std::string&)> onLine;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == '\n') {
+            onLine(m_line);
+            m_line.clear();
+        } else if (c != EOF) {
+            m_line += char(c);
+        }
+        return c;
+    }
+
+private:
+    std::string m_line;
 };
 
 struct Harness {

@@ -12,32 +12,9 @@
 #include <malloc.h>
 
 #include <cstdint>
-#include <functional>
 #include <sstream>
-#include <streambuf>
 
 namespace {
-
-// Hands each trace line to a callback and keeps nothing, so the trace itself costs no memory.
-class LineSink final : public std::streambuf {
-public:
-    std::function<void(const std::string&)> onLine;
-
-protected:
-    int overflow(int c) override
-    {
-        if (c == '\n') {
-            onLine(m_line);
-            m_line.clear();
-        } else if (c != EOF) {
-            m_line += char(c);
-        }
-        return c;
-    }
-
-private:
-    std::string m_line;
-};
 
 constexpr int kAttempts = 1000;
 // One attempt left alone: the rules box opens a second after the show and is closed at once;
