@@ -1,9 +1,12 @@
 // A headless run for tests: a script, a trace to read back, and sound lengths by file name.
 #pragma once
 
+#include "lang/Lingue.h"
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
+#include "scenes/But.h"
 #include "shell/GameScenes.h"
+#include "shell/Inizio.h"
 #include "sound/Audio.h"
 
 #include <functional>
@@ -90,3 +93,12 @@ private:
         return lengths;
     }
 };
+
+// As the story reaches the penalty: the catalogue, a language, the backdrop, then the scene.
+inline void startAtThePenalty(Runtime& runtime)
+{
+    runtime.module<Lingue>().LoadMessages();
+    runtime.module<Lingue>().SelectedLanguage = "English";
+    runtime.scene<Inizio>().show();
+    runtime.scene<But>().showModal();
+}

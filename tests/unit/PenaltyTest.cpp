@@ -3,9 +3,7 @@
 // play alike and keep the stack and the heap flat.
 #include "Harness.h"
 
-#include "lang/Lingue.h"
 #include "scenes/But.h"
-#include "shell/Inizio.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +14,6 @@
 #include <sstream>
 
 namespace {
-
-// As the story reaches the penalty: the catalogue, a language, the backdrop, then the scene.
-void startAtThePenalty(Runtime& runtime)
-{
-    runtime.module<Lingue>().LoadMessages();
-    runtime.module<Lingue>().SelectedLanguage = "English";
-    runtime.scene<Inizio>().show();
-    runtime.scene<But>().showModal();
-}
 
 // One attempt from the show at `shown`: the "Press D" box closed at once (the countdown then
 // ends 5 s after the show), `taps` releases of D every `gapMs`, and at full power a release of
