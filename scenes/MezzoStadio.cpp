@@ -3,6 +3,7 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
+#include "scenes/But.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ MezzoStadio::MezzoStadio(Runtime& runtime) : PlayScene(runtime, kName, 8970, 810
 // Coming back from a missed penalty: that scene goes first.
 void MezzoStadio::load()
 {
-    if (Scene* but = runtime().findLoaded("But"))
+    if (But* but = runtime().findLoaded<But>())
         but->unload();
 }
 

@@ -5,9 +5,9 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
+#include "scenes/But.h"
 #include "sound/Suoni.h"
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -23,9 +23,6 @@ constexpr float kSaluteTop = 6480;
 // Footsteps are heard once the coach is below this Top.
 constexpr float kStepsHeardBelow = 6600;
 constexpr float kStep = 60;
-// The penalty scene's timers, switched off in this order before it is closed.
-constexpr std::array kPenaltyTimers = {"Timer", "Ready", "Tmrtop2", "TmrTop", "Tmrleft", "Tmrleft2", "Position",
-                                       "TimerAspe", "TmrBorlotti"};
 } // namespace
 
 UscitaST::UscitaST(Runtime& runtime) : StadiumScene(runtime, kName)
@@ -48,11 +45,11 @@ UscitaST::UscitaST(Runtime& runtime) : StadiumScene(runtime, kName)
 // The penalty scene goes first, none of its timers running; then the exit music.
 void UscitaST::load()
 {
-    Scene* but = runtime().findLoaded("But");
+    But* but = runtime().findLoaded<But>();
     if (but) {
-        for (const char* name : kPenaltyTimers)
-            if (auto* timer = dynamic_cast<rt::Timer*>(but->findControl(name)))
-                timer->setEnabled(false);
+        for (rt::Timer* timer : {&but->Timer, &but->Ready, &but->Tmrtop2, &but->TmrTop, &but->Tmrleft, &but->Tmrleft2,
+                                 &but->Position, &but->TimerAspe, &but->TmrBorlotti})
+            timer->setEnabled(false);
     }
     suoni().SetMusic("\\Sndexit");
     SetFrames(2, 1);

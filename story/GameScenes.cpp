@@ -3,6 +3,7 @@
 
 #include "lang/Lingua.h"
 #include "lang/MyMsgBox.h"
+#include "scenes/But.h"
 #include "scenes/Chemin.h"
 #include "scenes/Credits.h"
 #include "scenes/Maison.h"
@@ -16,5 +17,5 @@
 std::vector<std::string> gameSceneNames()
 {
     return {Musique::kName, Splash::kName, Lingua::kName, Inizio::kName, MyMsgBox::kName, Maison::kName, Chemin::kName,
-            Stadio::kName, MezzoStadio::kName, UscitaST::kName, Credits::kName};
+            Stadio::kName, MezzoStadio::kName, But::kName, UscitaST::kName, Credits::kName};
 }

@@ -3,6 +3,7 @@
 #include "lang/Lingue.h"
 
 #include "runtime/Runtime.h"
+#include "scenes/But.h"
 #include "scenes/Chemin.h"
 #include "scenes/Credits.h"
 #include "scenes/Maison.h"
@@ -18,13 +19,6 @@ template <class Next> [[noreturn]] void showNext(Runtime& runtime)
     runtime.handOver([&runtime] { runtime.scene<Next>().showModal(); });
 }
 
-// A scene of the chain that the game does not have yet: the story ends here, like a quit,
-// rather than leaving the player in front of an empty backdrop.
-[[noreturn]] void notYetBuilt(Runtime& runtime, const char*)
-{
-    runtime.handOver([&runtime] { runtime.quit(); });
-}
-
 } // namespace
 
 void Lingue::GoToMaison()
@@ -38,11 +32,11 @@ void Lingue::GoToMaison()
 void Lingue::GoToChemin() { showNext<Chemin>(m_runtime); }
 void Lingue::GoToStadio() { showNext<Stadio>(m_runtime); }
 void Lingue::GoToMezzoStadio() { showNext<MezzoStadio>(m_runtime); }
-void Lingue::GoToBut() { notYetBuilt(m_runtime, "But"); }
+void Lingue::GoToBut() { showNext<But>(m_runtime); }
 
 void Lingue::GoToUscitaST()
 {
-    if (Scene* but = m_runtime.findLoaded("But"))
+    if (But* but = m_runtime.findLoaded<But>())
         but->unload();
     showNext<UscitaST>(m_runtime);
 }

@@ -1,13 +1,19 @@
 // A headless run for tests: a script, a trace to read back, and sound lengths by file name.
 #pragma once
 
+#include "lang/Lingue.h"
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
-#include "story/GameScenes.h"
+#include "LineSink.h"
 #include "runtime/Audio.h"
+#include "scenes/But.h"
+#include "shell/Inizio.h"
+#include "story/GameScenes.h"
 
+#include <functional>
 #include <map>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 class FakeLengths final : public Audio {
@@ -67,3 +73,12 @@ private:
         return lengths;
     }
 };
+
+// As the story reaches the penalty: the catalogue, a language, the backdrop, then the scene.
+inline void startAtThePenalty(Runtime& runtime)
+{
+    runtime.module<Lingue>().LoadMessages();
+    runtime.module<Lingue>().SelectedLanguage = "English";
+    runtime.scene<Inizio>().show();
+    runtime.scene<But>().showModal();
+}

@@ -249,35 +249,27 @@ TEST(StadiumExit, EscAnsweredNoChangesNothing)
     }
 }
 
-// The penalty scene as the exit finds it when it loads: still loaded, its timers running.
-class PenaltyLeftRunning final : public Scene {
-public:
-    static constexpr const char* kName = "But";
-    explicit PenaltyLeftRunning(Runtime& rt) : Scene(rt, kName) {}
-    rt::Timer Timer{*this, "Timer", 1000, true};
-    rt::Timer Ready{*this, "Ready", 1000, true};
-    rt::Timer Tmrtop2{*this, "Tmrtop2", 1, true};
-    rt::Timer TmrTop{*this, "TmrTop", 1, true};
-    rt::Timer Tmrleft{*this, "Tmrleft", 1, true};
-    rt::Timer Tmrleft2{*this, "Tmrleft2", 1, true};
-    rt::Timer Position{*this, "Position", 1, true};
-    rt::Timer TimerAspe{*this, "TimerAspe", 3000, true};
-    rt::Timer TmrBorlotti{*this, "TmrBorlotti", 1, true};
-};
-
 TEST(StadiumExit, LoadingStopsAndClosesAPenaltySceneStillLoaded)
 {
     Harness h("");
     h.run([&] {
-        auto penalty = h.runtime.scene<PenaltyLeftRunning>().shared_from_this();
+        // The penalty as the exit may find it: still loaded, every timer running.
+        But& but = h.runtime.scene<But>();
+        auto penalty = but.shared_from_this();
+        std::vector<const rt::Timer*> timers;
+        for (rt::Control* c : but.controls())
+            if (auto* timer = c->as<rt::Timer>()) {
+                timer->setEnabled(true);
+                timers.push_back(timer);
+            }
         h.runtime.scene<UscitaST>();
         EXPECT_FALSE(penalty->loaded());
-        EXPECT_EQ(h.runtime.findLoaded("But"), nullptr);
-        for (const rt::Control* c : penalty->controls())
-            EXPECT_FALSE(static_cast<const rt::Timer*>(c)->enabled()) << c->id().name;
+        EXPECT_EQ(h.runtime.findLoaded<But>(), nullptr);
+        for (const rt::Timer* timer : timers)
+            EXPECT_FALSE(timer->enabled()) << timer->id().name;
         h.runtime.quit();
     });
-    EXPECT_EQ(h.lines("music"), std::vector<std::string>{"0 music Sndexit"});
+    EXPECT_EQ(h.lines("music").back(), "0 music Sndexit");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Bad input: thousands of random clicks and keys over the picker, the house, the road, the
 // stadium, the slalom and their dialogues, every Esc answered No. Nothing crashes, no script gets
-// stuck, and the story still goes on to the slalom.
+// stuck, and the story still goes on to the slalom. The penalty gets its own storm, from its start,
+// since random keys hardly ever win the slalom.
 #include "Harness.h"
 
 #include "shell/Musique.h"
@@ -41,6 +42,14 @@ public:
         }
         at = end;
     }
+    // Releases of D, one every gapMs.
+    void taps(int& at, int count, int gapMs)
+    {
+        for (int i = 0; i < count; ++i) {
+            at += gapMs;
+            m_s << "at " << at << " key 68\n";
+        }
+    }
     void enter(int& at)
     {
         at += 100;
@@ -79,6 +88,36 @@ std::string stormScript(unsigned seed)
         s.enter(at);
     }
     return s.text(at + 10000);
+}
+
+// Storms with bursts of D taps in between, so that every power from weak to full comes up, and
+// Enter for the boxes: "Press D", the outcome's message and "Retry?", whose first button retries.
+std::string penaltyStormScript(unsigned seed)
+{
+    StormScript s(seed);
+    int at = 0;
+    for (int round = 0; round < 60; ++round) {
+        s.storm(at, 40, 20, true);
+        s.taps(at, round * 7 % 40, 30);
+        s.enter(at);
+        at += 2000;
+    }
+    return s.text(at + 20000);
+}
+
+TEST(Storm, RandomInputNeverBreaksThePenalty)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Harness h(penaltyStormScript(seed));
+        const int code = h.run([&] { startAtThePenalty(h.runtime); });
+        const std::string trace = h.text();
+        EXPECT_EQ(code, 0) << "seed " << seed;
+        EXPECT_EQ(trace.find(" stall "), std::string::npos) << "seed " << seed;
+        // The ball was kicked and the penalty handed over: to the slalom, a retry or the way out.
+        EXPECT_NE(trace.find(" sound Passo async\n"), std::string::npos) << "seed " << seed;
+        EXPECT_NE(trace.find(" unload But\n"), std::string::npos)
+            << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+    }
 }
 
 TEST(Storm, RandomInputNeverBreaksTheStory)
