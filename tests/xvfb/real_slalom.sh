@@ -41,7 +41,7 @@ answer_box() {
 }
 shot() { import -window root -crop "$(geometry_of "$1" 1)" +repage "$out/$2"; }
 
-# The X server repeats a held key; the hold below must outlast its delay.
+# Down is held for about 950 ms below: the server's repeats must start within that time.
 read -r delay rate < <(xset q | awk '/auto repeat delay/{print $4, $7}')
 [ "$(xset q | awk '/auto repeat:/{print $3}')" = on ] || fail "auto-repeat is off"
 [ "$delay" -lt 900 ] || fail "an auto-repeat delay of $delay ms does not start within the hold"
@@ -96,8 +96,8 @@ answer_box "Tobi Lanzetti" 1
 
 # 2. The rules box again, then a clean run. Tobi's centre meets the cones 2.0, 3.0, 4.4, 5.6 and
 # 6.8 s after the first step, and each hold falls between two cones with 200 ms to spare: 11
-# moves down, 14 up, 14 down, 14 up keep Top at 3480, 4360, 3240, 4360, 3240, with 4 moves of
-# slack on each side of every cone's limit.
+# moves down, 14 up, 14 down, 14 up keep Top at 3480, 4360, 3240, 4360, 3240, at least 4 moves
+# from every cone's and the lane's limits.
 start_attempt
 slalom=$(geometry_of MezzoStadio 1)
 steer() {
