@@ -11,17 +11,21 @@ if ! command -v weston >/dev/null; then
   exit 77
 fi
 start_xvfb
+log=$out/wayland-client.log
+fail() {
+  echo "FAIL: $*"
+  echo "The last screen: $out/wayland-screen.png; the game's protocol log: $log"
+  exit 1
+}
 
 # Weston's own idle timer would blank its screen after a while: no idle time.
 socket=tobi-weston-$$
 weston -B x11-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config \
   -S "$socket" --log="$out/weston.log" &
-weston_pid=$!
-trap 'cleanup; kill "$weston_pid" 2>/dev/null' EXIT
+weston=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start"
 
-log=$out/wayland-client.log
 WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" 2>"$log" &
 game_pid=$!
 
