@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game on Wayland: weston runs as a window in a private Xvfb, so xdotool's keys and clicks
 # reach it as a real seat's input. The compositor places the windows itself; the test finds them on
-# weston's screen by their pictures, then plays to the road and quits with Esc then Yes.
+# weston's screen by their pictures, opens the language menu, then plays to the road and quits with Esc then Yes.
 set -euo pipefail
 game=$1
 out=$2
@@ -87,6 +87,13 @@ done
 read -r w h x y <<<"$(tr 'x+' '  ' <<<"$picker")"
 [ "${w}x$h" = 221x94 ] && [ "$x" -ge 0 ] && [ "$y" -ge 32 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] \
   || fail "the picker is not whole on the screen: blue at $picker"
+# The choice list's menu opens right below the list, placed against its own window (11, 76 px in).
+xdotool mousemove $((x + 206)) $((y + 42)) click 1
+for _ in $(seq 40); do grep -q 'xdg_popup@[0-9]*\.configure(' "$log" && break; sleep 0.05; done
+menu=$(grep -o 'xdg_popup@[0-9]*\.configure([0-9-]*, [0-9-]*' "$log" | tail -1 | sed 's/.*(//')
+[ "$menu" = "11, 76" ] || fail "the language menu at (${menu:-nowhere}) in its window"
+xdotool key Escape
+sleep 0.3
 xdotool mousemove 500 0 key Return
 
 focused "Tobi Lanzetti" 10 || fail "Enter at the picker did not lead to the dialogue box"
