@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game on Wayland: weston runs as a window in a private Xvfb, so xdotool's keys and clicks
 # reach it as a real seat's input. The compositor places the windows itself; the test finds them on
-# weston's screen by their pictures, opens the language menu, then plays to the road and quits with Esc then Yes.
+# weston's screen by their pictures, opens the language menu, plays to the road and quits with Esc
+# then Yes.
 set -euo pipefail
 game=$1
 out=$2
