@@ -7,12 +7,14 @@
 #include "runtime/qt/ScenePainter.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
 #include <cmath>
 
@@ -189,8 +191,15 @@ void SceneWindow::mousePressEvent(QMouseEvent* event)
 {
     const QPointF client = clientTwips(event->position());
     const bool onTitle = m_scene.titleHeight() > 0 && client.y() < 0 && event->button() == Qt::LeftButton;
-    if (onTitle)
-        m_dragOffset = event->globalPosition().toPoint() - pos();
+    if (!onTitle)
+        return;
+    // Wayland windows know neither their place nor the pointer's on the desktop: the compositor
+    // moves them, if it agrees to.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        windowHandle()->startSystemMove();
+        return;
+    }
+    m_dragOffset = event->globalPosition().toPoint() - pos();
 }
 
 void SceneWindow::mouseMoveEvent(QMouseEvent* event)

@@ -19,10 +19,11 @@ start_xvfb() {
 }
 
 game_pid=
+# A game that has already ended must not stop the rest: under set -e a failed kill would.
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
-  return 0
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [ -n "${weston:-}" ]; then kill "$weston" 2>/dev/null && wait "$weston" 2>/dev/null || true; fi
+  if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 

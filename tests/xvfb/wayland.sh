@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The real game on Wayland: weston runs as a window in a private Xvfb, so xdotool's keys and clicks
+# reach it as a real seat's input. The compositor places the windows itself; the test finds them on
+# weston's screen by their pictures, opens the language menu, plays to the road and quits with Esc
+# then Yes.
+set -euo pipefail
+game=$1
+out=$2
+source "$(dirname "$0")/lib.sh"
+if ! command -v weston >/dev/null; then
+  echo "SKIP: weston is not installed (scripts/setup.sh installs it)"
+  exit 77
+fi
+start_xvfb
+log=$out/wayland-client.log
+fail() {
+  echo "FAIL: $*"
+  echo "The last screen: $out/wayland-screen.png; the game's protocol log: $log"
+  exit 1
+}
+
+# Weston's own idle timer would blank its screen after a while: no idle time.
+socket=tobi-weston-$$
+weston -B x11-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config \
+  -S "$socket" --log="$out/weston.log" &
+weston=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start"
+
+WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" 2>"$log" &
+game_pid=$!
+
+# True once the game's window named $1 has the keyboard, waiting up to $2 s. The client's protocol
+# log ties the title to its toplevel, that to its surface, and the keyboard's last enter to that.
+focused() {
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -le "$deadline" ]; do
+    awk -v title="set_title(\"$1 — Tobi Game\")" '
+      /get_xdg_surface\(new id xdg_surface@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
+                                                match($0, /wl_surface@[0-9]+\)/); surfaceOf[x] = substr($0, RSTART, RLENGTH - 1) }
+      /get_toplevel\(new id xdg_toplevel@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
+                                             match($0, /xdg_toplevel@[0-9]+/); surfaceOf[substr($0, RSTART, RLENGTH)] = surfaceOf[x] }
+      index($0, title) { match($0, /xdg_toplevel@[0-9]+/); wanted = surfaceOf[substr($0, RSTART, RLENGTH)] }
+      /wl_keyboard@[0-9]+\.enter\(/ { match($0, /wl_surface@[0-9]+/); focus = substr($0, RSTART, RLENGTH) }
+      /wl_keyboard@[0-9]+\.leave\(/ { focus = "" }
+      END { exit !(wanted != "" && focus == wanted) }' "$log" && return 0
+    if ! alive; then
+      grep -q "Could not find the Qt platform plugin" "$log" \
+        && echo "SKIP: Qt has no Wayland platform (scripts/setup.sh installs qt6-wayland)" && exit 77
+      fail "the game ended while waiting for \"$1\""
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# "WxH+X+Y" of what differs from the backdrop below weston's panel (the panel is 32 px; the pointer
+# is parked on it), or of the pure blue with $1 = blue.
+box_on_screen() {
+  import -window root "$out/wayland-screen.png"
+  if [ "${1:-}" = blue ]; then
+    convert "$out/wayland-screen.png" -fill black +opaque '#0000ff' -trim -format '%wx%h%X%Y' info:
+  else
+    convert "$out/wayland-screen.png" -crop 1024x728+0+40 +repage -trim -format '%wx%h%X%Y' info: \
+      | awk -F'[x+]' '{print $1 "x" $2 "+" $3 "+" $4 + 40}'
+  fi
+}
+
+# Waits up to $2 s for what is on screen to be $1 pixels large; prints its "WxH+X+Y".
+window_sized() {
+  local deadline=$((SECONDS + $2)) box
+  while [ $SECONDS -le "$deadline" ]; do
+    box=$(box_on_screen)
+    [ "${box%%+*}" = "$1" ] && echo "$box" && return 0
+    sleep 0.1
+  done
+  echo "$box"
+  return 1
+}
+
+focused Language 15 || fail "no language window"
+# The blue inside the picker's frame shows it whole on the screen.
+for _ in $(seq 50); do
+  picker=$(box_on_screen blue)
+  [ "${picker%%+*}" = 221x94 ] && break
+  sleep 0.1
+done
+read -r w h x y <<<"$(tr 'x+' '  ' <<<"$picker")"
+[ "${w}x$h" = 221x94 ] && [ "$x" -ge 0 ] && [ "$y" -ge 32 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] \
+  || fail "the picker is not whole on the screen: blue at $picker"
+# The choice list's menu opens right below the list, placed against its own window (11, 76 px in).
+xdotool mousemove $((x + 206)) $((y + 42)) click 1
+for _ in $(seq 40); do grep -q 'xdg_popup@[0-9]*\.configure(' "$log" && break; sleep 0.05; done
+menu=$(grep -o 'xdg_popup@[0-9]*\.configure([0-9-]*, [0-9-]*' "$log" | tail -1 | sed 's/.*(//')
+[ "$menu" = "11, 76" ] || fail "the language menu at (${menu:-nowhere}) in its window"
+xdotool key Escape
+sleep 0.3
+xdotool mousemove 500 0 key Return
+
+focused "Tobi Lanzetti" 10 || fail "Enter at the picker did not lead to the dialogue box"
+# The first Enter's release went to the closed picker: a press within a second is taken for its repeat.
+sleep 1.1
+xdotool key Return
+# The house alone on the black backdrop: its 391 x 311 picture, its frame as dark as the backdrop.
+house=$(window_sized 391x311 10) || fail "no house on the screen (saw $house)"
+read -r _ _ x y <<<"$(tr 'x+' '  ' <<<"$house")"
+# The jeep's middle: the client area's corner + (1365, 3960) twips.
+xdotool mousemove $((x + 91)) $((y + 264)) click 1 mousemove 500 0
+road=$(window_sized 582x292 10) || fail "no road after clicking the jeep (saw $road)"
+alive || fail "the game ended"
+
+xdotool key Escape
+focused "Are you Sure?" 5 || fail "Esc did not ask"
+xdotool key Return
+for _ in $(seq 100); do alive || break; sleep 0.05; done
+alive && fail "the game did not end after Yes"
+wait "$game_pid" || fail "the game ended with status $?"
+game_pid=
+echo "PASS"
