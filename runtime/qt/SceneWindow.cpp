@@ -130,8 +130,7 @@ void SceneWindow::keyPressEvent(QKeyEvent* event)
     // Auto-repeat presses are real key downs: a held key keeps sending them. But a key already
     // held when this window took the keyboard (Enter that closed the window before) is not
     // pressed here: its repeats would answer a box the player has not even seen.
-    const bool repeat = isRepeat(*event);
-    m_heldKeys[event->key()] = event->timestamp();
+    const bool repeat = m_heldKeys.pressIsRepeat(*event);
     if (!repeat) {
         m_keysDown.insert(event->key());
     } else if (!m_keysDown.contains(event->key())) {
@@ -146,23 +145,12 @@ void SceneWindow::keyPressEvent(QKeyEvent* event)
     });
 }
 
-bool SceneWindow::isRepeat(const QKeyEvent& event) const
-{
-    if (event.isAutoRepeat())
-        return true;
-    // X11 sends a held key's repeats as presses that Qt may not mark. A press of a key that is
-    // still down, soon after its last press, is one; a release lost on the way (sent to a
-    // window that had closed) leaves a key "down" that a later real press starts afresh.
-    const auto held = m_heldKeys.find(event.key());
-    return held != m_heldKeys.end() && event.timestamp() - held->second <= kLongestRepeatGapMs;
-}
-
 void SceneWindow::keyReleaseEvent(QKeyEvent* event)
 {
     // X11 and Wayland pair every auto-repeat press with a release; a held key gets one key up.
     if (event->isAutoRepeat())
         return;
-    m_heldKeys.erase(event->key());
+    m_heldKeys.released(event->key());
     m_keysDown.erase(event->key());
     const int code = virtualKeyCode(event->key());
     if (code == 0)

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "runtime/qt/HeldKeys.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -14,10 +16,6 @@ namespace rt {
 class ChoiceList;
 class Runtime;
 class Scene;
-
-// Keys down on the keyboard now, with the time of their last press or repeat; shared by the
-// game's windows.
-using HeldKeys = std::map<int, quint64>;
 
 class SceneWindow final : public QWidget {
 public:
@@ -52,10 +50,6 @@ private:
     QPointF clientOrigin() const;  // where the client area starts in the window, in pixels
     QPointF clientTwips(const QPointF& windowPos) const;
     void updateCursor(const QPointF& windowPos);
-    bool isRepeat(const QKeyEvent& event) const;
-
-    // Longer than a keyboard's delay before it repeats, and than the gap between repeats.
-    static constexpr quint64 kLongestRepeatGapMs = 1000;
 
     Runtime& m_runtime;
     Scene& m_scene;

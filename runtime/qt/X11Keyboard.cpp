@@ -1,4 +1,4 @@
-// Detectable auto-repeat on the X11 connection that Qt opened.
+// Detectable auto-repeat and the state of the keys, on the X11 connection that Qt opened.
 #include "runtime/qt/X11Keyboard.h"
 
 #include <QGuiApplication>
@@ -23,3 +23,13 @@ void askForDetectableAutoRepeat()
         XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
+
+bool keyIsDownNow(unsigned keyCode)
+{
+    Display* display = x11Display();
+    if (!display || keyCode == 0 || keyCode > 255)
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    return (keys[keyCode / 8] >> (keyCode % 8)) & 1;
+}

@@ -7,3 +7,6 @@
 // marks as repeats. Does nothing on other platforms.
 void askForDetectableAutoRepeat();
 
+// Whether the key with this X11 key code is down on the keyboard now; false off X11.
+bool keyIsDownNow(unsigned keyCode);
+

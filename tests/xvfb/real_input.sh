@@ -75,6 +75,17 @@ gone MyMsgBox 2 || fail "the box did not take a click on OK"
 alive || fail "the game ended"
 kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=
 
+# 5b. Two quick taps of Enter: the first confirms the picker, the second answers the box. The
+# first tap's release may reach no window (the picker is gone, the box not yet focused).
+start_game
+window_of Lingua 10 >/dev/null || fail "no picker"
+xdotool mousemove 500 380 key Return
+window_of MyMsgBox 3 >/dev/null || fail "no opening line"
+sleep 0.3
+xdotool key Return
+gone MyMsgBox 2 || fail "a second quick Enter was taken for a repeat"
+quit_with_esc
+
 # 6. Tab to Cancel on the picker, then Enter: the game ends.
 start_game
 window_of Lingua 10 >/dev/null || fail "no picker"
