@@ -29,7 +29,8 @@ std::string baseName(const std::string& path)
 } // namespace
 
 HeadlessBackend::HeadlessBackend(Script script, std::ostream& out, Audio& lengths, std::string programFolder)
-    : m_script(std::move(script)), m_out(out), m_audio(*this, lengths), m_folder(std::move(programFolder))
+    : m_script(std::move(script)), m_out(out), m_audio(*this, lengths), m_folder(std::move(programFolder)),
+      m_pictures(std::make_unique<PictureStore>())
 {
 }
 
@@ -129,7 +130,7 @@ void HeadlessBackend::post(const ScriptEvent& e)
         break;
     case ScriptEvent::Kind::Snap:
         rt.post([this, &rt, e] {
-            const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx);
+            const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx, *m_pictures);
             if (screen.save(QString::fromStdString(e.text), "PNG"))
                 trace(traceline::snap(e.text));
             else
@@ -175,6 +176,8 @@ void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backen
 
 void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(traceline::musicSwitched(on)); }
 
-std::optional<PixelSize> HeadlessBackend::pictureSize(const std::string& name) { return rt::pictureSize(name); }
+HeadlessBackend::~HeadlessBackend() = default;
+
+std::optional<PixelSize> HeadlessBackend::pictureSize(const std::string& name) { return m_pictures->size(name); }
 
 } // namespace rt

@@ -7,15 +7,19 @@
 #include "runtime/headless/Script.h"
 #include "runtime/Audio.h"
 
+#include <memory>
 #include <ostream>
 #include <random>
 
 namespace rt {
 
+class PictureStore;
+
 class HeadlessBackend final : public Backend {
 public:
     // Sound lengths come from `lengths` (which never plays anything here); the trace goes to `out`.
     HeadlessBackend(Script script, std::ostream& out, Audio& lengths, std::string programFolder);
+    ~HeadlessBackend() override;
 
     void attach(Runtime& runtime) { m_runtime = &runtime; }
     // Prints the script's own errors; call once, before the run.
@@ -65,6 +69,7 @@ private:
     std::ostream& m_out;
     TracingAudio m_audio;
     std::string m_folder;
+    std::unique_ptr<PictureStore> m_pictures;  // sizes for sprites, images for `snap`
     Runtime* m_runtime = nullptr;
     double m_clock = 0;
     std::size_t m_nextEvent = 0;

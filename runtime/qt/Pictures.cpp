@@ -15,37 +15,34 @@ QString resourcePath(const std::string& name) { return QStringLiteral(":/picture
 
 } // namespace
 
-std::optional<PixelSize> pictureSize(const std::string& name)
+std::optional<PixelSize> PictureStore::size(const std::string& name)
 {
-    static std::map<std::string, std::optional<PixelSize>> sizes;
-    auto found = sizes.find(name);
-    if (found != sizes.end())
+    auto found = m_sizes.find(name);
+    if (found != m_sizes.end())
         return found->second;
     std::optional<PixelSize> size;
     QImageReader reader(resourcePath(name));
     if (const QSize s = reader.size(); s.isValid())
         size = PixelSize{s.width(), s.height()};
-    sizes.emplace(name, size);
+    m_sizes.emplace(name, size);
     return size;
 }
 
-const QImage& pictureImage(const std::string& name)
+const QImage& PictureStore::image(const std::string& name)
 {
-    // Plain images, not pixmaps: they need no display and outlive the application object safely.
-    static std::map<std::string, QImage> images;
-    auto found = images.find(name);
-    if (found == images.end()) {
+    auto found = m_images.find(name);
+    if (found == m_images.end()) {
         QImage image;
         if (!name.empty())
             image.load(resourcePath(name));
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        found = images.emplace(name, std::move(image)).first;
+        found = m_images.emplace(name, std::move(image)).first;
     }
     return found->second;
 }
 
-std::optional<QCursor> pictureCursor(const std::string& name)
+std::optional<QCursor> PictureStore::cursor(const std::string& name) const
 {
     if (name.empty())
         return std::nullopt;

@@ -7,17 +7,27 @@
 
 #include "runtime/Pictures.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
 namespace rt {
 
-// The size of the picture named NAME, read from its header once; none when there is none.
-std::optional<PixelSize> pictureSize(const std::string& name);
-// The picture named NAME (resource :/pictures/NAME.png); a null image when there is none.
-const QImage& pictureImage(const std::string& name);
+// The game's pictures, loaded from the program's resources by asset name and kept for the
+// life of the store (one for each backend).
+class PictureStore {
+public:
+    // The size of the picture named NAME, read from its header once; none when there is none.
+    std::optional<PixelSize> size(const std::string& name);
+    // The picture named NAME (resource :/pictures/NAME.png); a null image when there is none.
+    const QImage& image(const std::string& name);
+    // A cursor made from a picture whose hot spot is stored with it; none when the picture is missing.
+    std::optional<QCursor> cursor(const std::string& name) const;
 
-// A cursor made from a picture whose hot spot is stored with it; none when the picture is missing.
-std::optional<QCursor> pictureCursor(const std::string& name);
+private:
+    std::map<std::string, std::optional<PixelSize>> m_sizes;
+    // Plain images, not pixmaps: they need no display and outlive the application object safely.
+    std::map<std::string, QImage> m_images;
+};
 
 } // namespace rt

@@ -117,7 +117,7 @@ void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
     if (!window) {
-        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_screen.topLeft());
+        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_pictures, m_screen.topLeft());
         // A click on a choice list opens the desktop's menu of its items.
         for (Control* c : scene.controls())
             if (auto* list = c->as<ChoiceList>())
@@ -179,7 +179,7 @@ void QtBackend::refresh()
     }
 }
 
-std::optional<PixelSize> QtBackend::pictureSize(const std::string& name) { return rt::pictureSize(name); }
+std::optional<PixelSize> QtBackend::pictureSize(const std::string& name) { return m_pictures.size(name); }
 
 SceneWindow* QtBackend::windowOf(const Scene& scene) const
 {

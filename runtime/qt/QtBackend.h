@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/Runtime.h"
+#include "runtime/qt/Pictures.h"
 #include "runtime/qt/SceneWindow.h"
 
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ private:
     std::mt19937 m_random;
     std::map<const Scene*, std::unique_ptr<SceneWindow>> m_windows;
     HeldKeys m_heldKeys;
+    PictureStore m_pictures;
 };
 
 } // namespace rt

@@ -47,7 +47,7 @@ void drawBevel(QPainter& p, const QRectF& r, bool raised)
     p.drawLine(QPointF(r.right() - 0.5, r.bottom() - 0.5), QPointF(r.left() + 0.5, r.bottom() - 0.5));
 }
 
-void drawFrame(QPainter& p, const Scene& scene)
+void drawFrame(QPainter& p, const Scene& scene, PictureStore& pictures)
 {
     const QRectF outer(0, 0, px(scene.width()), px(scene.height()));
     const float frame = px(scene.frameThickness());
@@ -70,7 +70,7 @@ void drawFrame(QPainter& p, const Scene& scene)
     gradient.setColorAt(1, QColor(0xa6caf0));
     p.fillRect(bar, gradient);
     float textLeft = bar.left() + 4;
-    if (const QImage& icon = pictureImage(scene.icon); !icon.isNull()) {
+    if (const QImage& icon = pictures.image(scene.icon); !icon.isNull()) {
         p.drawImage(QRectF(bar.left() + 2, bar.top() + (bar.height() - 16) / 2, 16, 16), icon);
         textLeft += 18;
     }
@@ -92,10 +92,10 @@ int alignmentFlags(Alignment a)
     return Qt::AlignLeft;
 }
 
-void drawSprite(QPainter& p, const Sprite& s)
+void drawSprite(QPainter& p, const Sprite& s, PictureStore& pictures)
 {
     const QRectF r = pxRect(s.rect());
-    if (const QImage& image = pictureImage(s.picture()); !image.isNull()) {
+    if (const QImage& image = pictures.image(s.picture()); !image.isNull()) {
         if (s.stretch)
             p.drawImage(r, image);
         else
@@ -178,13 +178,13 @@ void drawTextBox(QPainter& p, const TextBox& t)
     p.restore();
 }
 
-void drawPictureBox(QPainter& p, const PictureBox& b)
+void drawPictureBox(QPainter& p, const PictureBox& b, PictureStore& pictures)
 {
     const QRectF r = pxRect(b.rect());
     p.save();
     p.setClipRect(r);
     p.fillRect(r, toQColor(b.backColor));
-    if (const QImage& image = pictureImage(b.picture); !image.isNull())
+    if (const QImage& image = pictures.image(b.picture); !image.isNull())
         p.drawImage(r.topLeft(), image);
     p.restore();
 }
@@ -211,15 +211,15 @@ bool isVisible(const Control& c)
     return c.visibleArea().width > 0 && c.visibleArea().height > 0;
 }
 
-void drawControl(QPainter& p, const Control& c)
+void drawControl(QPainter& p, const Control& c, PictureStore& pictures)
 {
     switch (c.kind()) {
-    case ControlKind::Sprite: drawSprite(p, static_cast<const Sprite&>(c)); break;
+    case ControlKind::Sprite: drawSprite(p, static_cast<const Sprite&>(c), pictures); break;
     case ControlKind::Label: drawLabel(p, static_cast<const Label&>(c)); break;
     case ControlKind::Button: drawButton(p, static_cast<const Button&>(c)); break;
     case ControlKind::ChoiceList: drawChoiceList(p, static_cast<const ChoiceList&>(c)); break;
     case ControlKind::TextBox: drawTextBox(p, static_cast<const TextBox&>(c)); break;
-    case ControlKind::PictureBox: drawPictureBox(p, static_cast<const PictureBox&>(c)); break;
+    case ControlKind::PictureBox: drawPictureBox(p, static_cast<const PictureBox&>(c), pictures); break;
     case ControlKind::Line: drawLine(p, static_cast<const Line&>(c)); break;
     case ControlKind::Shape: drawShape(p, static_cast<const Shape&>(c)); break;
     case ControlKind::Timer: break;
@@ -239,11 +239,11 @@ void drawFocusMark(QPainter& p, const Control& c)
     p.restore();
 }
 
-void drawClientArea(QPainter& p, const Scene& scene)
+void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures)
 {
     const QRectF client(0, 0, px(scene.clientWidth), px(scene.clientHeight));
     p.fillRect(client, toQColor(scene.backColor));
-    if (const QImage& background = pictureImage(scene.picture); !background.isNull())
+    if (const QImage& background = pictures.image(scene.picture); !background.isNull())
         p.drawImage(QPointF(0, 0), background);
     // Back to front: the surface first, then the top layer; within each, higher ranks first.
     std::vector<const Control*> order(scene.controls().begin(), scene.controls().end());
@@ -257,7 +257,7 @@ void drawClientArea(QPainter& p, const Scene& scene)
             continue;
         // Each control starts from a clean pen and brush.
         p.save();
-        drawControl(p, *c);
+        drawControl(p, *c, pictures);
         p.restore();
     }
     if (scene.keyboardMarked())
@@ -283,7 +283,7 @@ QFont toQFont(const Font& font)
     return f;
 }
 
-void paintSceneWindow(QPainter& painter, const Scene& scene)
+void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictures)
 {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -293,16 +293,16 @@ void paintSceneWindow(QPainter& painter, const Scene& scene)
         painter.setClipRect(QRectF(0, 0, px(scene.width()), px(scene.height())));
         painter.fillRect(QRectF(0, 0, px(scene.width()), px(scene.height())), toQColor(scene.backColor));
     } else {
-        drawFrame(painter, scene);
+        drawFrame(painter, scene, pictures);
         const float frame = px(scene.frameThickness());
         painter.translate(frame, frame + px(scene.titleHeight()));
         painter.setClipRect(QRectF(0, 0, px(scene.clientWidth), px(scene.clientHeight)));
     }
-    drawClientArea(painter, scene);
+    drawClientArea(painter, scene, pictures);
     painter.restore();
 }
 
-QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx)
+QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx, PictureStore& pictures)
 {
     QImage screen(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
     screen.fill(Qt::black);
@@ -310,7 +310,7 @@ QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx)
     for (const Scene* scene : runtime.visibleScenesBottomToTop()) {
         painter.save();
         painter.translate(px(scene->left()), px(scene->top()));
-        paintSceneWindow(painter, *scene);
+        paintSceneWindow(painter, *scene, pictures);
         painter.restore();
     }
     return screen;

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace rt {
 
+class PictureStore;
+
 class Runtime;
 class Scene;
 
@@ -19,9 +21,9 @@ QColor toQColor(Color color);
 QFont toQFont(const Font& font);
 
 // Paints the whole window, its outer top-left corner at the painter's origin, in logical pixels.
-void paintSceneWindow(QPainter& painter, const Scene& scene);
+void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictures);
 
 // The screen as the player sees it: every visible window at its place over a black desktop.
-QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx);
+QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx, PictureStore& pictures);
 
 } // namespace rt

@@ -82,8 +82,8 @@ int shiftState(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
-SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, QPoint screenOrigin)
-    : m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys)
+SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin)
+    : m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys), m_pictures(pictures)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (!scene.takesInput)
@@ -95,7 +95,7 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, QPo
     setWindowTitle(titleFor(scene));
     // Scripts and window managers can still tell the scenes apart by their role.
     setWindowRole(QString::fromStdString(scene.name()));
-    if (const QImage& icon = pictureImage(scene.icon); !icon.isNull())
+    if (const QImage& icon = m_pictures.image(scene.icon); !icon.isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     syncGeometry();
 }
@@ -122,7 +122,7 @@ void SceneWindow::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
     QPainter painter(this);
-    paintSceneWindow(painter, m_scene);
+    paintSceneWindow(painter, m_scene, m_pictures);
 }
 
 void SceneWindow::keyPressEvent(QKeyEvent* event)
@@ -262,7 +262,7 @@ void SceneWindow::updateCursor(const QPointF& windowPos)
     if (name == m_cursorName)
         return;
     m_cursorName = name;
-    if (auto cursor = pictureCursor(name))
+    if (auto cursor = m_pictures.cursor(name))
         setCursor(*cursor);
     else
         unsetCursor();

@@ -14,6 +14,7 @@
 namespace rt {
 
 class ChoiceList;
+class PictureStore;
 class Runtime;
 class Scene;
 
@@ -22,7 +23,8 @@ public:
     // heldKeys: the keys down on the keyboard now, shared by every window of the game. A press of
     // a key already down is a repeat, whatever the platform says (X11 marks them unreliably).
     // screenOrigin: the desktop position of the game screen's corner, where scene positions start.
-    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, QPoint screenOrigin = {});
+    // pictures: the backend's store, for the window's icon, cursors and painting.
+    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin = {});
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
@@ -57,6 +59,7 @@ private:
     std::optional<QPoint> m_dragOffset;  // set while the title bar is being dragged
     std::string m_cursorName = "-";
     HeldKeys& m_heldKeys;
+    PictureStore& m_pictures;
     std::set<int> m_keysDown;  // keys first pressed while this window had the keyboard
     int m_paintCount = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "runtime/Scene.h"
 #include "sound/Suoni.h"
+#include "runtime/qt/Pictures.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/SceneWindow.h"
 #include "runtime/qt/ScenePainter.h"
@@ -32,7 +33,8 @@ TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
     Keys& scene = h.runtime.scene<Keys>();
     h.runtime.show(scene);
     HeldKeys held;
-    SceneWindow window(h.runtime, scene, held);
+    PictureStore pictures;
+    SceneWindow window(h.runtime, scene, held, pictures);
     // What X11 sends for a held D with Ctrl: press, then repeat pairs, then the real release.
     const auto send = [&](QEvent::Type type, bool repeat) {
         QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier, QStringLiteral("d"), repeat);
@@ -100,7 +102,8 @@ TEST(Painter, LongLinesWrapInsideTheLabelAndLongTitlesAreElided)
     QImage image(int(scene.width() / 15), int(scene.height() / 15), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    paintSceneWindow(painter, scene);
+    PictureStore pictures;
+    paintSceneWindow(painter, scene, pictures);
     painter.end();
 
     // The label's text: client origin (3, 23) px, label from x 80 to 280 px, y 16 to 109 px.
@@ -127,7 +130,8 @@ TEST(Window, RepeatsOfAKeyHeldFromAnotherWindowAreNotPresses)
     Keys& scene = h.runtime.scene<Keys>();
     h.runtime.show(scene);
     HeldKeys held;
-    SceneWindow window(h.runtime, scene, held);
+    PictureStore pictures;
+    SceneWindow window(h.runtime, scene, held, pictures);
     // Enter went down in the window before this one: here only its repeats and its release arrive.
     for (int i = 0; i < 3; ++i) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
