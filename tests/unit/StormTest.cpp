@@ -1,7 +1,8 @@
 // Bad input: thousands of random clicks and keys over the picker, the house, the road, the
 // stadium, the slalom and their dialogues, every Esc answered No. Nothing crashes, no script gets
 // stuck, and the story still goes on to the slalom. The penalty gets its own storm, from its start,
-// since random keys hardly ever win the slalom.
+// since random keys hardly ever win the slalom; the whole story, played along its path, gets storms
+// wherever input must change nothing: the stadium arrival, the exit and the credits.
 #include "Harness.h"
 
 #include "shell/Musique.h"
@@ -50,6 +51,8 @@ public:
             m_s << "at " << at << " key 68\n";
         }
     }
+    // A line of the player's own, in its place among the storms.
+    void line(const std::string& text) { m_s << text << "\n"; }
     void enter(int& at)
     {
         at += 100;
@@ -103,6 +106,86 @@ std::string penaltyStormScript(unsigned seed)
         at += 2000;
     }
     return s.text(at + 20000);
+}
+
+// The story along its path: English, Yes on the road, a clean slalom, power 34 and a roll that
+// scores, "Retry?" answered with the second button. Storms over the stadium arrival until its
+// cheers begin (a key held back by a waiting cue would close the greeting early), then from the
+// exit to past the end of the credits. The sounds that wait last as long as the game's own.
+std::string wholeStoryScript(unsigned seed, bool storms = true)
+{
+    StormScript s(seed);
+    s.line("roll 0.33");
+    for (const char* step : {"3100 choose English", "3500 press Ok", "3600 key 13", "3700 click 1000 3900",
+                             "5400 click 600 3700", "6700 press N1"})
+        s.line(std::string("at ") + step);
+    int at = 7450;
+    if (storms)
+        s.storm(at, 500, 10, true);  // up to 12450, before the first cheer that waits (13677)
+    for (const char* step : {"22900 press Continua", "24000 press Continua", "31025 down 40", "31290 up 40",
+                             "32025 down 38", "32240 up 38", "33425 down 40", "33640 up 40", "34625 down 38",
+                             "34840 up 38", "38100 press Continua"})
+        s.line(std::string("at ") + step);
+    at = 42050;
+    s.taps(at, 34, 50);
+    s.line("at 57800 press N2");
+    at = 57850;
+    if (storms)
+        s.storm(at, 6000, 20, true);  // about a minute: the exit, the whole roll and past it
+    return s.text(120000);
+}
+
+const std::map<std::string, double> kStorySounds = {{"stop", 1900}, {"Bravo", 3500}, {"Camera", 420},
+                                                    {"auto", 3200}, {"Police", 3000}, {"Passo", 160}};
+
+// The trace without its times and without the quit confirmations: what the story did.
+std::vector<std::string> storyLines(const std::string& trace, const std::string& from, const std::string& to)
+{
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string what = line.substr(line.find(' ') + 1);
+        inside = inside || what == from;
+        if (inside && what.rfind("msgbox ", 0) != 0)
+            out.push_back(what);
+        if (inside && what == to)
+            break;
+    }
+    return out;
+}
+
+TEST(Storm, RandomInputAtTheEndChangesNothingAndTheCreditsEndTheGame)
+{
+    // The same path without a storm: the exit as it plays untouched.
+    Harness calm(wholeStoryScript(0, false), kStorySounds);
+    ASSERT_EQ(calm.run([&] { calm.runtime.scene<Musique>(); }), 0);
+    const auto calmTrace = calm.text();
+    ASSERT_NE(calmTrace.find(" show Credits\n"), std::string::npos) << calmTrace;
+
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Harness h(wholeStoryScript(seed), kStorySounds);
+        const int code = h.run([&] { h.runtime.scene<Musique>(); });
+        const std::string trace = h.text();
+        const auto tail = "seed " + std::to_string(seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+        EXPECT_EQ(code, 0) << tail;
+        EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
+        EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+        EXPECT_EQ(trace.find("-> 6\n"), std::string::npos) << tail;
+        EXPECT_NE(trace.find("-> 7\n"), std::string::npos) << "some Esc was asked about, seed " << seed;
+
+        // The exit and the credits' opening play as they do untouched, Esc answered No aside.
+        EXPECT_EQ(storyLines(trace, "load UscitaST", "show Credits"), storyLines(calmTrace, "load UscitaST", "show Credits"))
+            << tail;
+        // The game ends with the first key after the roll's 620 ticks, and only then.
+        const auto credits = h.lines("show Credits");
+        const auto quits = h.lines("quit");
+        ASSERT_EQ(credits.size(), 1u) << tail;
+        ASSERT_EQ(quits.size(), 1u) << tail;
+        EXPECT_TRUE(trace.ends_with(quits[0] + "\n")) << tail;
+        EXPECT_GE(std::stod(quits[0]), std::stod(credits[0]) + 620 * 50) << tail;
+        EXPECT_LT(std::stod(quits[0]), std::stod(credits[0]) + 620 * 50 + 200) << tail;
+    }
 }
 
 TEST(Storm, RandomInputNeverBreaksThePenalty)
