@@ -12,7 +12,12 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy
 unset QT_QPA_PLATFORM
 
-display=:$((400 + RANDOM % 200))
+# A display number no other X server holds.
+for _ in $(seq 20); do
+  n=$((400 + RANDOM % 200))
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+done
+display=:$n
 Xvfb "$display" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game_pid=
