@@ -114,8 +114,10 @@ at() {
   [ "$wait" -gt 0 ] && sleep "$(printf '%d.%03d' $((wait / 1000)) $((wait % 1000)))"
   return 0
 }
+# The name the desktop shows for a box titled $1: Qt adds the game's name unless it is the title.
+desktop_name() { if [ "$1" = "Tobi Game" ]; then echo "$1"; else echo "$1 — Tobi Game"; fi; }
 # True while a window named $1 (a box's title) exists; quicker than window_of for timing.
-box_named() { xwininfo -root -tree | grep -qF "\"$1 — Tobi Game\""; }
+box_named() { xwininfo -root -tree | grep -qF "\"$(desktop_name "$1")\""; }
 # Enter, a second after the last one: the release of an Enter that closed its window is lost,
 # and the game takes a press of a key still down within a second as its repeat.
 last_return=0
@@ -129,10 +131,10 @@ enter() {
 answer_box() {
   local box
   box=$(window_of MyMsgBox "$2") || fail "no box '$1'"
-  [ "$(title_of "$box")" = "$1 — Tobi Game" ] || fail "box named '$(title_of "$box")', expected '$1'"
+  [ "$(title_of "$box")" = "$(desktop_name "$1")" ] || fail "box named '$(title_of "$box")', expected '$1'"
   for _ in $(seq "${3:-0}"); do xdotool key Tab; done
   enter
-  for _ in $(seq 100); do box_named "$1" || return 0; sleep 0.02; done
+  for _ in $(seq 100); do xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.02; done
   fail "the box '$1' stayed after Enter"
 }
 # Saves scene $1's window, cropped to it, as $out/$2.
