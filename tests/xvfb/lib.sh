@@ -103,3 +103,115 @@ quit_with_esc() {
   wait "$game_pid" || fail "the game ended with status $?"
   game_pid=
 }
+
+# --- Driving the story with real keys and clocked steps -------------------------------------
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Sleeps until $1 on the now_ms clock. A step more than 120 ms late (a loaded machine) could
+# steer wrong, and fails the run unless $2 says lateness is harmless.
+at() {
+  local wait=$(($1 - $(now_ms)))
+  [ "$wait" -ge -120 ] || [ -n "${2:-}" ] || fail "the test ran ${wait#-} ms late for a step"
+  [ "$wait" -gt 0 ] && sleep "$(printf '%d.%03d' $((wait / 1000)) $((wait % 1000)))"
+  return 0
+}
+# The name the desktop shows for a box titled $1: Qt adds the game's name unless it is the title.
+desktop_name() { if [ "$1" = "Tobi Game" ]; then echo "$1"; else echo "$1 — Tobi Game"; fi; }
+# True while a window named $1 (a box's title) exists; quicker than window_of for timing.
+box_named() { xwininfo -root -tree | grep -qF "\"$(desktop_name "$1")\""; }
+# Enter, a second after the last one: the release of an Enter that closed its window is lost,
+# and the game takes a press of a key still down within a second as its repeat.
+last_return=0
+enter() {
+  at $((last_return + 1100)) late-ok
+  xdotool key Return
+  last_return=$(now_ms)
+}
+# Waits up to $2 s for the box titled $1; $3, when given, is the number of Tabs taken to its
+# button before Enter (0, the first button, by default). Fails unless the box then closes.
+answer_box() {
+  local box
+  box=$(window_of MyMsgBox "$2") || fail "no box '$1'"
+  [ "$(title_of "$box")" = "$(desktop_name "$1")" ] || fail "box named '$(title_of "$box")', expected '$1'"
+  for _ in $(seq "${3:-0}"); do xdotool key Tab; done
+  enter
+  for _ in $(seq 100); do xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.02; done
+  fail "the box '$1' stayed after Enter"
+}
+# Saves scene $1's window, cropped to it, as $out/$2.
+shot() { import -window root -crop "$(geometry_of "$1" 1)" +repage "$out/$2"; }
+
+# Fails unless the server's auto-repeat is on and starts within $1 ms; sets delay and rate.
+repeat_starts_within() {
+  read -r delay rate < <(xset q | awk '/auto repeat delay/{print $4, $7}')
+  [ "$(xset q | awk '/auto repeat:/{print $3}')" = on ] || fail "auto-repeat is off"
+  [ "$delay" -lt "$1" ] || fail "an auto-repeat delay of $delay ms does not start within $1 ms"
+}
+
+# From the splash to the slalom's first rules box: English, the house's jeep, the road's question
+# answered Yes, the stadium arrival and the coach's box. With $1, the stadium is saved as $out/$1
+# once Tobi stands at the centre spot, about 6.3 s after it shows.
+play_to_slalom() {
+  start_game
+  window_of Lingua 10 >/dev/null || fail "no picker"
+  enter
+  answer_box "Tobi Lanzetti" 5
+  window_of Maison 5 >/dev/null || fail "no house"
+  xdotool mousemove $((315 + 1 + 91)) $((227 + 1 + 264)) click 1
+  local road
+  road=$(geometry_of Chemin 10) || fail "no road after clicking the jeep"
+  [ "$road" = "584x294+220+237" ] || fail "road at $road"
+  # A click down the road, at (600, 3700) twips, drives the jeep left to the fork and its question.
+  xdotool mousemove $((220 + 1 + 40)) $((237 + 1 + 247)) click 1
+  answer_box "Tobi Lanzetti" 5
+  window_of Stadio 5 >/dev/null || fail "no stadium after answering Yes"
+  if [ -n "${1:-}" ]; then
+    local arrived
+    arrived=$(now_ms)
+    at $((arrived + 8000))
+    shot Stadio "$1"
+  fi
+  answer_box "Amilcare Pellacani (Coach of Brescia)" 20
+}
+
+# Each slalom attempt: the rules box, answered late on purpose so that the countdown counts from
+# the answer: 3, 2, 1 and "Go!" a second apart, the run on the fifth second, the first step 100 ms
+# on. Sets answer and go.
+start_attempt() {
+  window_of MezzoStadio 5 >/dev/null || fail "no slalom"
+  window_of MyMsgBox 5 >/dev/null || fail "no rules box"
+  sleep 1.3
+  answer_box "Amilcare Pellacani" 1
+  answer=$last_return
+  go=$((answer + 5100))
+}
+
+steer() {
+  at $((go + $2))
+  xdotool keydown "$1"
+  at $((go + $3))
+  xdotool keyup "$1"
+}
+
+# A clean slalom run from start_attempt to the penalty. Tobi's centre meets the cones 2.0, 3.0,
+# 4.4, 5.6 and 6.8 s after the first step, and each hold falls between two cones with 200 ms to
+# spare: 11 moves down, 14 up, 14 down, 14 up keep Top at 3480, 4360, 3240, 4360, 3240, at least
+# 4 moves from every cone's and the lane's limits. With $1, the run past the third cone is saved
+# as $out/$1. The finish comes 8 s after the first step and hands over to the penalty.
+win_slalom() {
+  local slalom
+  slalom=$(geometry_of MezzoStadio 1)
+  steer Down 2200 2750
+  steer Up 3200 3900
+  # Taken aside so that the steering keeps its time.
+  [ -n "${1:-}" ] && import -window root -crop "$slalom" +repage "$out/$1" &
+  steer Down 4600 5300
+  steer Up 5800 6500
+  while [ "$(now_ms)" -lt $((go + 7900)) ]; do
+    box_named "Tobi Lanzetti" && fail "Tobi lost the clean run"
+    sleep 0.02
+  done
+  window_of But 3 >/dev/null || fail "the slalom did not hand over to the penalty after the finish"
+  penalty_after=$(($(now_ms) - go))
+  [ "$penalty_after" -ge 7950 ] || fail "the penalty came $penalty_after ms after the first step, before the finish"
+}

@@ -18,7 +18,7 @@ import -window root "$out/xvfb-splash.png"
 
 picker=$(geometry_of Lingua 10) || fail "no language window"
 [ "$picker" = "227x120+398+324" ] || fail "picker at $picker"
-xdotool key Return
+enter
 
 backdrop=$(geometry_of Inizio 5) || fail "no backdrop"
 [ "$backdrop" = "1024x768+0+0" ] || fail "backdrop at $backdrop"
@@ -35,7 +35,7 @@ for _ in $(seq 20); do
   sleep 0.1
 done
 [ "${differing%%.*}" -le 100 ] 2>/dev/null || fail "the replay's snapshot differs from the screen in $differing pixels"
-xdotool key Return
+enter
 
 house=$(geometry_of Maison 5) || fail "no house"
 [ "$house" = "393x313+315+227" ] || fail "house at $house"
