@@ -1,16 +1,15 @@
 // The penalty beyond what a replay's trace shows: which of ball, shooter and keeper is drawn over
 // which while the ball flies, the way out after a goal, and a thousand retries in one run that
 // play alike and keep the stack and the heap flat.
+#include "AttemptRecorder.h"
 #include "Harness.h"
 
 #include "scenes/But.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -107,30 +106,9 @@ TEST(Penalty, AThousandRetriesPlayAlikeAndKeepStackAndHeapFlat)
     }
     script << "at " << kAttempts * kAttemptMs - 2 << " dump Runtime\nend " << kAttempts * kAttemptMs - 1 << "\n";
 
-    std::vector<std::vector<std::string>> attempts;  // the first's and the last's lines, times relative
-    std::vector<std::uintptr_t> depths;               // stack address at each load of the penalty
-    std::vector<std::size_t> heap;                    // heap in use at each load of the penalty
-    std::string runtimeDump;
-    depths.reserve(kAttempts);
-    heap.reserve(kAttempts);
-    long shownAt = 0;
+    AttemptRecorder record("load But", kAttempts);
     LineSink sink;
-    sink.onLine = [&](const std::string& line) {
-        const auto space = line.find(' ');
-        const long at = std::stol(line.substr(0, space));
-        const std::string what = line.substr(space + 1);
-        if (what == "load But") {
-            depths.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
-            heap.push_back(mallinfo2().uordblks);
-            shownAt = at;
-            if (depths.size() == 1 || depths.size() == kAttempts)
-                attempts.emplace_back();
-        }
-        if (what.rfind("dump Runtime", 0) == 0)
-            runtimeDump = what;
-        else if (what != "end" && (depths.size() == 1 || depths.size() == kAttempts))
-            attempts.back().push_back(std::to_string(at - shownAt) + " " + what);
-    };
+    sink.onLine = [&](const std::string& line) { record.onLine(line); };
     std::ostream trace(&sink);
     std::istringstream in(script.str());
     FakeLengths lengths;
@@ -140,20 +118,20 @@ TEST(Penalty, AThousandRetriesPlayAlikeAndKeepStackAndHeapFlat)
     const int code = runtime.run([&] { startAtThePenalty(runtime); });
 
     EXPECT_EQ(code, 0);
-    ASSERT_EQ(depths.size(), std::size_t(kAttempts));
-    ASSERT_EQ(attempts.size(), 2u);
+    ASSERT_EQ(record.depths.size(), std::size_t(kAttempts));
+    ASSERT_EQ(record.attempts.size(), 2u);
     // The last attempt ends with the run, before its answer: compare what both show up to then.
-    ASSERT_GE(attempts.front().size(), attempts.back().size());
-    attempts.front().resize(attempts.back().size());
-    EXPECT_EQ(attempts.front(), attempts.back());
-    const auto& first = attempts.front();
+    ASSERT_GE(record.attempts.front().size(), record.attempts.back().size());
+    record.attempts.front().resize(record.attempts.back().size());
+    EXPECT_EQ(record.attempts.front(), record.attempts.back());
+    const auto& first = record.attempts.front();
     EXPECT_NE(std::find_if(first.begin(), first.end(), [](const std::string& l) { return l.find("text=\"Retry?\"") != std::string::npos; }),
               first.end());
     // Every retry starts from the central loop, at one depth; the waits never nest deeper than one
     // attempt needs (the flight inside the key handler, the question inside its tick).
-    EXPECT_EQ(depths[1], depths[kAttempts - 1]);
-    EXPECT_EQ(runtimeDump, "dump Runtime waits=2 deepest=2") << runtimeDump;
-    EXPECT_LE(heap[kAttempts - 1], heap[9] + 4096) << "heap at attempt 10: " << heap[9] << ", at 1000: " << heap[kAttempts - 1];
+    EXPECT_EQ(record.depths[1], record.depths[kAttempts - 1]);
+    EXPECT_EQ(record.runtimeDump, "dump Runtime waits=2 deepest=2") << record.runtimeDump;
+    EXPECT_LE(record.heap[kAttempts - 1], record.heap[9] + 4096) << "heap at attempt 10: " << record.heap[9] << ", at 1000: " << record.heap[kAttempts - 1];
 }
 
 } // namespace
