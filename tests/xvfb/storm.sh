@@ -2,7 +2,9 @@
 # A storm of real input for $2 seconds: random clicks, quick and held keys, pointer moves over
 # whatever is on screen, Esc and close requests, every quit question answered No. A game that
 # ends cleanly (the story's end, a Cancel) is started again; a crash fails. At the end the game
-# still answers, and over a long storm its memory after the first minute grew by under 2 MB.
+# still answers, and its resident memory grew by under 2 MB over the storm's last stretch in
+# scenes it had already shown (see note_scenes). With STORM_LOG set, every tenth action appends
+# "seconds rss-kB restarts roles..." to that file.
 set -euo pipefail
 game=$1
 seconds=$2
@@ -12,6 +14,27 @@ start_xvfb
 RANDOM=${STORM_SEED:-7}
 
 rss_kb() { awk '/VmRSS/{print $2}' "/proc/$game_pid/status" 2>/dev/null || echo 0; }
+# The roles (scene names) of the game's viewable windows.
+roles_up() {
+  local id
+  for id in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || continue
+    xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/.*= "\(.*\)"$/\1/p'
+  done | sort -u | tr '\n' ' '
+}
+# The first showing of a scene loads its pictures, sounds and window once, so memory is measured
+# over a stretch that shows no new scene: its baseline is taken a minute after the game started or
+# after the newest scene appeared, whichever is later. A new scene or a restart starts it over.
+new_stretch() { baseline_rss= baseline_at= settle_until=$((SECONDS + 60)); }
+note_scenes() {
+  local role new=
+  for role in $(roles_up); do
+    case "$seen" in *" $role "*) ;; *) seen="$seen$role " new=1 ;; esac
+  done
+  [ -z "$new" ] || new_stretch
+  if [ -z "$baseline_rss" ] && [ $SECONDS -ge "$settle_until" ]; then baseline_rss=$(rss_kb) baseline_at=$SECONDS; fi
+}
+measured() { if [ -n "$baseline_at" ]; then echo $((SECONDS - baseline_at)); else echo 0; fi; }
 question_up() { xwininfo -root -tree | grep -q '"Are you Sure?'; }
 answer_no() {
   for _ in $(seq 10); do question_up || return 0; xdotool key Escape; sleep 0.1; done
@@ -26,16 +49,21 @@ keep_running() {
   start_game
   window_of Lingua 10 >/dev/null || fail "no picker after a restart"
   xdotool key Return
-  first_rss= started=$SECONDS
+  seen=" "
+  new_stretch
 }
 
 keys=(Return space Up Down d Tab Left Right a Escape)
-restarts=0 actions=0 first_rss= started=$SECONDS
+restarts=0 actions=0 seen=" "
+new_stretch
 start_game
 window_of Lingua 10 >/dev/null || fail "no picker"
 xdotool key Return
 end=$((SECONDS + seconds))
-while [ $SECONDS -lt $end ]; do
+# A long storm goes on past its time (up to twice it) until two minutes have been measured.
+min_measured=0
+[ "$seconds" -lt 300 ] || min_measured=120
+while [ $SECONDS -lt $end ] || { [ "$(measured)" -lt $min_measured ] && [ $SECONDS -lt $((end + seconds)) ]; }; do
   case $((RANDOM % 8)) in
     0|1) xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) click $((1 + RANDOM % 3)) ;;
     2) xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) ;;
@@ -49,15 +77,20 @@ while [ $SECONDS -lt $end ]; do
   sleep 0.05
   answer_no
   keep_running
-  if [ -z "$first_rss" ] && [ $((SECONDS - started)) -ge 60 ]; then first_rss=$(rss_kb); fi
+  note_scenes
+  if [ -n "${STORM_LOG:-}" ] && [ $((actions % 10)) -eq 0 ]; then echo "$SECONDS $(rss_kb) $restarts $(roles_up)" >>"$STORM_LOG"; fi
 done
 
 answer_no
 keep_running
 last_rss=$(rss_kb)
-echo "storm: $actions actions, $restarts clean restarts, resident memory ${first_rss:-?} kB after a minute, $last_rss kB at the end"
-if [ -n "$first_rss" ]; then
-  [ $((last_rss - first_rss)) -lt 2048 ] || fail "resident memory grew from $first_rss to $last_rss kB"
+echo "storm: $actions actions in $SECONDS s, $restarts clean restarts, scenes shown:$seen"
+if [ -n "$baseline_rss" ]; then
+  echo "storm: resident memory $baseline_rss kB at $baseline_at s, $last_rss kB at the end, $(measured) s later with no new scene"
+  [ $((last_rss - baseline_rss)) -lt 2048 ] || fail "resident memory grew from $baseline_rss to $last_rss kB"
+else
+  [ $min_measured -eq 0 ] || fail "the storm never stayed a minute in scenes already shown"
+  echo "storm: no minute without a new scene, so memory was not measured"
 fi
 # Still answering: in a play scene Esc brings the question, elsewhere the game is at least alive.
 if window_of Maison 0 >/dev/null 2>&1 || window_of Chemin 0 >/dev/null 2>&1 || window_of MezzoStadio 0 >/dev/null 2>&1; then
