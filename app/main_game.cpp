@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -65,15 +68,42 @@ std::string platformName(int argc, char** argv)
 
 // Qt aborts when its X11 platform finds no display; the game would rather say so and stop.
 // Other platforms (offscreen, wayland, a list of fallbacks) are left to Qt.
-bool displayMissing(const std::string& platform)
-{
-    if (platform != "xcb" && platform.rfind("xcb:", 0) != 0)
-        return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool missing = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    return missing;
-}
+// The check's connection stays open until Qt has made its own: an X server whose last client
+// leaves starts over (Xvfb does), and a connection made meanwhile fails. A connection the server
+// refused or dropped is tried again for a second, because the program starting itself again at another scale leaves
+// such a server without a client for a moment.
+class DisplayCheck {
+public:
+    explicit DisplayCheck(const std::string& platform)
+    {
+        if (platform != "xcb" && platform.rfind("xcb:", 0) != 0)
+            return;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(kRetryPause);
+            m_connection.reset(xcb_connect(nullptr, nullptr));
+            const int error = xcb_connection_has_error(m_connection.get());
+            if (error == 0)
+                return;
+            if (error != XCB_CONN_ERROR)
+                break;  // no DISPLAY, or one that names no server: trying again cannot help
+        }
+        m_missing = true;
+    }
+
+    bool missing() const { return m_missing; }
+    // Once Qt holds a connection of its own.
+    void release() { m_connection.reset(); }
+
+private:
+    static constexpr int kAttempts = 20;
+    static constexpr std::chrono::milliseconds kRetryPause{50};
+    struct Disconnect {
+        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> m_connection;
+    bool m_missing = false;
+};
 
 // Auto: the screen's own device pixel ratio, rounded down.
 constexpr int kAutoScale = 0;
@@ -147,7 +177,8 @@ int main(int argc, char** argv)
     const int scale = askedScale(argc, argv);
     // Kept before Qt takes out its own options, for starting again at another scale.
     std::vector<char*> args(argv, argv + argc);
-    if (displayMissing(platformName(argc, argv))) {
+    DisplayCheck displayCheck(platformName(argc, argv));
+    if (displayCheck.missing()) {
         const char* display = std::getenv("DISPLAY");
         std::cerr << "tobi-game: cannot open a display"
                   << (display && *display ? std::string(" (DISPLAY is ") + display + ")" : std::string(" (DISPLAY is not set)"))
@@ -161,6 +192,7 @@ int main(int argc, char** argv)
         audio = SdlAudio::openInBackground();
     applyScale(scale);
     QApplication app(argc, argv);
+    displayCheck.release();
     runtimeFolder.restore();
     if (!audio.valid())
         audio = SdlAudio::openInBackground();
