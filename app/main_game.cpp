@@ -70,8 +70,8 @@ std::string platformName(int argc, char** argv)
 // Other platforms (offscreen, wayland, a list of fallbacks) are left to Qt.
 // The check's connection stays open until Qt has made its own: an X server whose last client
 // leaves starts over (Xvfb does), and a connection made meanwhile fails. A connection the server
-// refused or dropped is tried again for a second, because the program starting itself again at another scale leaves
-// such a server without a client for a moment.
+// refused or dropped is tried again for a second, because the program starting itself again at
+// another scale leaves such a server without a client for a moment.
 class DisplayCheck {
 public:
     explicit DisplayCheck(const std::string& platform)
