@@ -6,7 +6,7 @@ set -euo pipefail
 export XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=dummy DISPLAY=:7
-Xvfb :7 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 & xvfb=$!
+Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 game_pid=
 trap '[ -n "$game_pid" ] && kill $game_pid; kill $xvfb' EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done

@@ -5,18 +5,14 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 unset QT_QPA_PLATFORM
 
-# A private Xvfb of screen $1 (1024x768x24 by default). With "resets" as $2 it starts over
-# whenever its last client leaves, as Xvfb does by default; otherwise it never does (-noreset),
-# so a game started again at once never meets a server that is starting over.
 start_xvfb() {
-  local n reset=-noreset
-  [ "${2:-}" != resets ] || reset=
+  local n
   for _ in $(seq 20); do
     n=$((200 + RANDOM % 500))
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
   export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 "${1:-1024x768x24}" -nolisten tcp $reset >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${1:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
   echo "FAIL: Xvfb did not start"; exit 1

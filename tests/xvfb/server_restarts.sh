@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The game starts on an X server that starts over whenever its last client leaves (Xvfb's own
-# default), while short-lived clients keep it doing so. Each start goes through the game starting
-# itself again at another scale (a screen factor of 2.5 on a small screen), when for a moment it
-# has no connection open. Every start must get as far as a window of its own; none may end.
+# default, which every real-window test meets), while short-lived clients keep it doing so. Each
+# start goes through the game starting itself again at another scale (a screen factor of 2.5 on
+# a small screen), when for a moment it has no connection open. Every start must get as far as a
+# window of its own; none may end.
 set -euo pipefail
 game=$1
 source "$(dirname "$0")/lib.sh"
-start_xvfb 1024x768x24 resets
+start_xvfb
 (while :; do xdpyinfo >/dev/null 2>&1 || true; done) &
 churn=$!
 trap 'kill $churn 2>/dev/null || true; cleanup' EXIT
