@@ -1,8 +1,10 @@
-// tobi-game [--scale N|auto]: starting the program means loading the hidden music host.
+// tobi-game [--scale N|auto] [--help] [--version]: starting the program means loading the hidden
+// music host.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/qt/Fonts.h"
+#include "runtime/qt/OneGame.h"
 #include "runtime/qt/QtBackend.h"
 #include "shell/Musique.h"
 #include "runtime/sdl/SdlAudio.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,18 +121,78 @@ int parseScale(const QString& text)
     return ok && scale >= 1 && scale <= 8 ? scale : -1;
 }
 
+constexpr const char* kUsage = "usage: tobi-game [--scale N|auto] [--help] [--version]\n";
+
+void printHelp()
+{
+    std::printf("%s\n"
+                "Tobi Game: guide Tobi, a footballer, through his match day.\n\n"
+                "  --scale N|auto  draw every game pixel as N x N screen pixels (1 to 8); auto, the\n"
+                "                  default, takes the screen's own scale factor\n"
+                "  --help          print this help and exit\n"
+                "  --version       print the version and exit\n\n"
+                "A line scale=N in ~/.config/tobi-game.conf sets the default scale.\n"
+                "Qt's own options (-platform NAME, -display DISPLAY, ...) are taken too.\n",
+                kUsage);
+}
+
+// Qt's own command-line options, which QApplication takes out of the arguments; those of the
+// first list take a value. Qt accepts them with one dash or two.
+bool isQtOption(std::string option, bool& takesValue)
+{
+    static const std::set<std::string> withValue = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                                     "qwindowgeometry", "qwindowicon", "qwindowtitle", "display",
+                                                     "geometry", "style", "stylesheet", "session", "name", "title"};
+    static const std::set<std::string> alone = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    if (option.rfind("--", 0) == 0)
+        option.erase(0, 1);
+    if (option.size() < 2 || option[0] != '-')
+        return false;
+    option.erase(0, 1);
+    const std::size_t equals = option.find('=');
+    const std::string name = option.substr(0, equals);
+    takesValue = withValue.contains(name) && equals == std::string::npos;
+    return withValue.contains(name) || (alone.contains(name) && equals == std::string::npos);
+}
+
+struct CommandLine {
+    std::optional<QString> scale;  // --scale's value, when given
+    bool help = false;
+    bool version = false;
+    std::string error;  // what was wrong with the arguments, empty when nothing
+};
+
+CommandLine readCommandLine(int argc, char** argv)
+{
+    CommandLine line;
+    for (int i = 1; i < argc && line.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        bool takesValue = false;
+        if (arg == "--help" || arg == "-h")
+            line.help = true;
+        else if (arg == "--version")
+            line.version = true;
+        else if (arg == "--scale" && i + 1 < argc)
+            line.scale = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--scale")
+            line.error = "--scale needs a value";
+        else if (arg.rfind("--scale=", 0) == 0)
+            line.scale = QString::fromLocal8Bit(argv[i]).mid(8);
+        else if (isQtOption(arg, takesValue) && takesValue && i + 1 >= argc)
+            line.error = arg + " needs a value";
+        else if (isQtOption(arg, takesValue))
+            i += takesValue ? 1 : 0;
+        else
+            line.error = "unknown option " + arg;
+    }
+    return line;
+}
+
 // The scale asked for by --scale N (or --scale=N), else by "scale=" in tobi-game.conf in the
 // user's configuration folder, else auto. Exits with the usage on a bad value.
-int askedScale(int argc, char** argv)
+int askedScale(const CommandLine& line)
 {
-    std::optional<QString> text;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("--scale"))
-            text = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
-        else if (arg.startsWith(QStringLiteral("--scale=")))
-            text = arg.mid(8);
-    }
+    std::optional<QString> text = line.scale;
     if (!text) {
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         text = QSettings(config + QStringLiteral("/tobi-game.conf"), QSettings::IniFormat)
@@ -138,7 +201,7 @@ int askedScale(int argc, char** argv)
     }
     const int scale = parseScale(*text);
     if (scale < 0) {
-        std::fprintf(stderr, "usage: tobi-game [--scale N|auto]   (N from 1 to 8)\n");
+        std::fprintf(stderr, "tobi-game: the scale is a whole number from 1 to 8, or auto\n%s", kUsage);
         std::exit(2);
     }
     return scale;
@@ -158,23 +221,50 @@ void applyScale(int scale)
     }
 }
 
-// Auto's scale on this screen: its device pixel ratio rounded down, and smaller while the screen
-// would then be too small for the game.
-int autoScale(const QScreen& screen)
+// The largest scale up to `wanted` at which the screen is still tall enough for the game; 1 when
+// none is (the splash then says so).
+int scaleThatFits(const QScreen& screen, int wanted)
 {
-    const double ratio = screen.devicePixelRatio();
-    const double deviceHeight = screen.geometry().height() * ratio;
-    int scale = std::max(1, int(ratio));
+    const double deviceHeight = screen.geometry().height() * screen.devicePixelRatio();
+    int scale = std::max(1, wanted);
     while (scale > 1 && deviceHeight / scale < kGameScreenHeight)
         --scale;
     return scale;
+}
+
+// Auto's scale on this screen: its device pixel ratio rounded down, and smaller while the screen
+// would then be too small for the game.
+int autoScale(const QScreen& screen) { return scaleThatFits(screen, int(screen.devicePixelRatio())); }
+
+// Qt's factor is fixed once Qt has started: the program starts again with the scale it needs.
+[[noreturn]] void startAgainAtScale(std::vector<char*> args, int scale)
+{
+    std::string option = "--scale=" + std::to_string(scale);
+    args.push_back(option.data());
+    args.push_back(nullptr);
+    execv("/proc/self/exe", args.data());
+    std::perror("tobi-game: cannot start again at another scale");
+    std::exit(1);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int scale = askedScale(argc, argv);
+    const CommandLine line = readCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "tobi-game: %s\n%s", line.error.c_str(), kUsage);
+        return 2;
+    }
+    if (line.help) {
+        printHelp();
+        return 0;
+    }
+    if (line.version) {
+        std::printf("tobi-game %s\n", TOBI_VERSION);
+        return 0;
+    }
+    const int scale = askedScale(line);
     // Kept before Qt takes out its own options, for starting again at another scale.
     std::vector<char*> args(argv, argv + argc);
     DisplayCheck displayCheck(platformName(argc, argv));
@@ -201,19 +291,29 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(TOBI_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Qt's factor is fixed once Qt has started. When auto's scale differs from it (Qt kept a
-    // fractional factor, or the screen is too small at its own), the program starts again with it.
-    QScreen* screen = screenWithPointer();
-    if (scale == kAutoScale && screen && autoScale(*screen) != screen->devicePixelRatio()) {
-        std::string option = "--scale=" + std::to_string(autoScale(*screen));
-        args.push_back(option.data());
-        args.push_back(nullptr);
-        execv("/proc/self/exe", args.data());
+    // When auto's scale differs from Qt's factor (Qt kept a fractional factor, or the screen is
+    // too small at its own), the program starts again with it. A scale asked for that leaves the
+    // screen too small for the game falls back to the largest that fits.
+    if (QScreen* screen = screenWithPointer()) {
+        if (scale == kAutoScale && autoScale(*screen) != screen->devicePixelRatio())
+            startAgainAtScale(args, autoScale(*screen));
+        if (scale != kAutoScale && scaleThatFits(*screen, scale) != scale) {
+            const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+            std::fprintf(stderr, "tobi-game: scale %d does not fit a screen of %d x %d pixels; playing at scale %d\n",
+                         scale, pixels.width(), pixels.height(), scaleThatFits(*screen, scale));
+            startAgainAtScale(args, scaleThatFits(*screen, scale));
+        }
     }
+
+    // A second start on this desktop brings the running game to the front and ends.
+    OneGame oneGame;
+    if (oneGame.anotherGameRuns())
+        return 0;
 
     installFontSubstitutions();
     QtBackend backend(audio.get(), dataFolder());
     Runtime runtime(backend);
     backend.attach(runtime);
+    oneGame.onShowRequest([&backend] { backend.bringToFront(); });
     return runtime.run([&runtime] { runtime.scene<Musique>(); });
 }

@@ -22,6 +22,8 @@ Lingua::Lingua(Runtime& runtime) : Scene(runtime, kName), m_lingue(runtime.modul
     Combo1.onKeyDown = [this](int keyCode, int shift) { Combo1_KeyDown(keyCode, shift); };
     Ok.onClick = [this] { Ok_Click(); };
     Exit.onClick = [this] { Exit_Click(); };
+    // Enter in the list confirms, as OK does.
+    defaultButton = &Ok;
 }
 
 void Lingua::load() { m_lingue.SelectedLanguage = "Italiano"; }

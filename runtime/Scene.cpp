@@ -77,6 +77,16 @@ Control* Scene::keyboardControl() const
     return order.front();
 }
 
+const Button* Scene::enterButton() const
+{
+    const Control* focus = keyboardControl();
+    if (!focus)
+        return nullptr;
+    if (const Button* button = focus->as<Button>())
+        return button;
+    return defaultButton && defaultButton->visible ? defaultButton : nullptr;
+}
+
 bool Scene::moveKeyboard(int step)
 {
     const std::vector<Control*> order = keyboardOrder();

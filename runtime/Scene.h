@@ -50,6 +50,8 @@ public:
     std::string mouseIcon;   // custom cursor over the whole window, empty for the arrow
     bool keyPreview = false;
     bool takesInput = true;  // false for a backdrop that must never take the keyboard
+    // The button that Enter presses while the keyboard is on a control that is not a button.
+    const Button* defaultButton = nullptr;
 
     // Outer window rectangle in twips (frame and title bar included).
     float left() const { return m_left; }
@@ -81,6 +83,8 @@ public:
     // Tab and Shift+Tab: the keyboard moves to the next or previous control in keyboard order,
     // wrapping round. Returns false when the window has no control that can take the keyboard.
     bool moveKeyboard(int step);
+    // The visible button that Enter presses now: the one with the keyboard, else the default one.
+    const Button* enterButton() const;
     // True once Tab has moved the keyboard: the control that has it is then marked.
     bool keyboardMarked() const { return m_keyboardMarked; }
 

@@ -10,15 +10,18 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace rt {
 
@@ -37,6 +40,38 @@ QRect startScreenGeometry()
     QScreen* screen = screenWithPointer();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
+
+// Window managers cut a title that is wider than its window ("Are y… ame"): the box is made wide
+// enough for its title as the desktop shows it (with the game's name after it), in a bold title
+// font, beside the window manager's icon and buttons.
+void widenForTitle(QMessageBox& box)
+{
+    constexpr int kTitleBarButtons = 160;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    QString shown = box.windowTitle();
+    if (const QString name = QGuiApplication::applicationDisplayName(); !name.isEmpty() && !shown.contains(name))
+        shown += QStringLiteral(" \u2014 ") + name;
+    const int wanted = QFontMetrics(font).horizontalAdvance(shown) + kTitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(std::make_unique<QSpacerItem>(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding).release(),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The desktop's message box, centred on the window it belongs to once its size is known.
+class MessageBox final : public QMessageBox {
+public:
+    explicit MessageBox(QWidget* owner) : QMessageBox(owner) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);  // fixes the box's size
+        if (const QWidget* owner = parentWidget())
+            move(owner->frameGeometry().center() - rect().center());
+    }
+};
 
 } // namespace
 
@@ -84,9 +119,14 @@ void QtBackend::pumpEvents(double deadlineMs)
 
 int QtBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
 {
-    QMessageBox box;
+    // The box belongs to the window that has input: the desktop centres it on that window, keeps
+    // it above and groups it there, with no task bar entry of its own.
+    SceneWindow* owner = m_runtime->inputWindow() ? windowOf(*m_runtime->inputWindow()) : nullptr;
+    MessageBox box(owner);
     box.setText(QString::fromStdString(prompt));
     box.setWindowTitle(title ? QString::fromStdString(*title) : QGuiApplication::applicationDisplayName());
+    // A question needs no minimise or maximise button; the close button answers as Esc does.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     switch (flags & 0x70) {
     case kMbError: box.setIcon(QMessageBox::Critical); break;
     case kMbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -96,8 +136,15 @@ int QtBackend::messageBox(const std::string& prompt, int flags, const std::optio
     }
     const bool yesNo = (flags & 0x7) == kMbYesNo;
     box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    widenForTitle(box);
     // Timers stand still while the box is open: the runtime's dispatcher is not running.
     const int answer = box.exec();
+    // The keyboard goes back to the window that had it; without a window manager nobody else
+    // gives it back.
+    if (owner) {
+        owner->raise();
+        owner->activateWindow();
+    }
     if (yesNo)
         return answer == QMessageBox::Yes ? kIdYes : kIdNo;
     return kIdOk;
@@ -117,7 +164,8 @@ void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
     if (!window) {
-        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_pictures, m_screen.topLeft());
+        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_pictures, m_screen.topLeft(),
+                                               windowBelow(scene));
         // A click on a choice list opens the desktop's menu of its items.
         for (Control* c : scene.controls())
             if (auto* list = c->as<ChoiceList>())
@@ -133,6 +181,18 @@ void QtBackend::sceneShown(Scene& scene, bool)
     // A scene's first tick comes soon after its show: the player sees the window by then.
     waitUntilExposed(*window);
     window->repaint();
+}
+
+SceneWindow* QtBackend::windowBelow(const Scene& scene) const
+{
+    const std::vector<Scene*> shown = m_runtime->visibleScenesBottomToTop();
+    auto it = std::find(shown.rbegin(), shown.rend(), &scene);
+    if (it == shown.rend())
+        return nullptr;
+    for (++it; it != shown.rend(); ++it)
+        if (SceneWindow* window = windowOf(**it))
+            return window;
+    return nullptr;
 }
 
 void QtBackend::waitUntilExposed(SceneWindow& window)
@@ -177,6 +237,19 @@ void QtBackend::refresh()
         window->syncGeometry();
         window->update();
     }
+}
+
+void QtBackend::bringToFront()
+{
+    for (Scene* scene : m_runtime->visibleScenesBottomToTop()) {
+        if (SceneWindow* window = windowOf(*scene)) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->raise();
+        }
+    }
+    if (Scene* top = m_runtime->inputWindow())
+        if (SceneWindow* window = windowOf(*top))
+            window->activateWindow();
 }
 
 std::optional<PixelSize> QtBackend::pictureSize(const std::string& name) { return m_pictures.size(name); }

@@ -50,10 +50,17 @@ public:
     void refresh() override;
     void present() override;
 
+    // Another start asked for the game: its windows come to the front, and the one that has input
+    // takes the keyboard.
+    void bringToFront();
+
     // The window of a scene, when it has one (for tests and benchmarks).
     SceneWindow* windowOf(const Scene& scene) const;
 
 private:
+    // The window of the scene shown last before this one that is still on screen: the one the
+    // new window is shown over.
+    SceneWindow* windowBelow(const Scene& scene) const;
     void waitUntilExposed(SceneWindow& window);
     void sleepUntil(double deadlineMs, QEventLoop::ProcessEventsFlags flags);
 

@@ -119,14 +119,18 @@ void drawLabel(QPainter& p, const Label& l)
     p.drawText(r, alignmentFlags(l.alignment) | Qt::AlignTop | wrap, qs(l.caption));
 }
 
-void drawButton(QPainter& p, const Button& b)
+// enterPresses: Enter presses this button now. It wears a second black line inside the first,
+// as desktop dialogues mark their default button.
+void drawButton(QPainter& p, const Button& b, bool enterPresses)
 {
     const QRectF r = pxRect(b.rect());
     p.fillRect(r, toQColor(b.backColor));
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    drawBevel(p, r.adjusted(1, 1, -1, -1), true);
+    const int frame = enterPresses ? 2 : 1;
+    for (int line = 0; line < frame; ++line)
+        p.drawRect(r.adjusted(0.5 + line, 0.5 + line, -0.5 - line, -0.5 - line));
+    drawBevel(p, r.adjusted(frame, frame, -frame, -frame), true);
     p.setFont(toQFont(b.font));
     p.setPen(Qt::black);
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, qs(b.caption));
@@ -211,12 +215,12 @@ bool isVisible(const Control& c)
     return c.visibleArea().width > 0 && c.visibleArea().height > 0;
 }
 
-void drawControl(QPainter& p, const Control& c, PictureStore& pictures)
+void drawControl(QPainter& p, const Control& c, PictureStore& pictures, const Button* enterButton)
 {
     switch (c.kind()) {
     case ControlKind::Sprite: drawSprite(p, static_cast<const Sprite&>(c), pictures); break;
     case ControlKind::Label: drawLabel(p, static_cast<const Label&>(c)); break;
-    case ControlKind::Button: drawButton(p, static_cast<const Button&>(c)); break;
+    case ControlKind::Button: drawButton(p, static_cast<const Button&>(c), &c == enterButton); break;
     case ControlKind::ChoiceList: drawChoiceList(p, static_cast<const ChoiceList&>(c)); break;
     case ControlKind::TextBox: drawTextBox(p, static_cast<const TextBox&>(c)); break;
     case ControlKind::PictureBox: drawPictureBox(p, static_cast<const PictureBox&>(c), pictures); break;
@@ -252,12 +256,13 @@ void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures)
             return b->onTopLayer();
         return a->drawRank() > b->drawRank();
     });
+    const Button* enterButton = scene.enterButton();
     for (const Control* c : order) {
         if (!isVisible(*c))
             continue;
         // Each control starts from a clean pen and brush.
         p.save();
-        drawControl(p, *c, pictures);
+        drawControl(p, *c, pictures, enterButton);
         p.restore();
     }
     if (scene.keyboardMarked())

@@ -5,6 +5,7 @@
 #include "runtime/Scene.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/ScenePainter.h"
+#include "runtime/qt/X11Desktop.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -52,7 +53,8 @@ int virtualKeyCode(int key)
     case Qt::Key_Escape: return kKeyEsc;
     case Qt::Key_Space: return kKeySpace;
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;  // X11 names Shift+Tab Backtab; the shift state says Shift
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
@@ -82,13 +84,23 @@ int shiftState(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
-SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin)
+SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin,
+                         SceneWindow* owner)
     : m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys), m_pictures(pictures)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    // A window shown over another is its transient: window managers and compositors keep it above
+    // its owner whatever is clicked, and Qt names the owner to X11 only for dialogue windows.
+    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
     if (!scene.takesInput)
         flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);
+    if (owner) {
+        winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    // One task bar entry for the game, its play scene: not the backdrop, not a box over a scene.
+    if (!scene.takesInput || (owner && owner->scene().takesInput))
+        keepOffTaskbar(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(scene.takesInput ? Qt::StrongFocus : Qt::NoFocus);

@@ -24,7 +24,10 @@ public:
     // a key already down is a repeat, whatever the platform says (X11 marks them unreliably).
     // screenOrigin: the desktop position of the game screen's corner, where scene positions start.
     // pictures: the backend's store, for the window's icon, cursors and painting.
-    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin = {});
+    // owner: the game's window that this one is shown over (the backdrop under a play scene, the
+    // scene under its dialogue box), or none. The desktop keeps a window above its owner.
+    SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin = {},
+                SceneWindow* owner = nullptr);
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();

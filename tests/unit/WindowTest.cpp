@@ -55,7 +55,8 @@ TEST(Window, VirtualKeyCodes)
 {
     const std::pair<int, int> cases[] = {{Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27},
                                          {Qt::Key_Up, 38},     {Qt::Key_Down, 40},  {Qt::Key_D, 68},
-                                         {Qt::Key_L, 76},      {Qt::Key_Space, 32}, {Qt::Key_VolumeUp, 0}};
+                                         {Qt::Key_L, 76},      {Qt::Key_Space, 32}, {Qt::Key_Tab, 9},
+                                         {Qt::Key_Backtab, 9}, {Qt::Key_VolumeUp, 0}};
     for (const auto& [key, code] : cases)
         EXPECT_EQ(virtualKeyCode(key), code) << key;
     EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 7);
