@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs to build, test and run, skipping those already present.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libsdl2-mixer-dev
-          xvfb xauth xdotool x11-utils imagemagick libx11-dev libxcb1-dev strace weston qt6-wayland
+          xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libx11-dev libxcb1-dev strace weston qt6-wayland
           desktop-file-utils appstream dpkg-dev lintian mmdebstrap uidmap
           fonts-liberation2 fonts-comic-neue fonts-lato fonts-dejavu-core)
 missing=()
