@@ -217,4 +217,74 @@ TEST(Window, AChangeMadeJustBeforeAWaitingCueIsPaintedBeforeTheWait)
     EXPECT_GT(paintsAtHold, paintsAtChange);
 }
 
+class Backdrop final : public Scene {
+public:
+    static constexpr const char* kName = "Backdrop";
+    explicit Backdrop(Runtime& rt) : Scene(rt, kName) { takesInput = false; }
+};
+
+class Box final : public Scene {
+public:
+    static constexpr const char* kName = "Box";
+    explicit Box(Runtime& rt) : Scene(rt, kName) {}
+    Button Ok{*this, "Ok", {120, 120, 1200, 375}, kVisible, "OK", 0};
+};
+
+// The desktop keeps a transient above its owner whatever is clicked: the play scene over the
+// backdrop, the box over the scene.
+TEST(Window, EachWindowIsShownOverTheOneBelowIt)
+{
+    RealWindows real;
+    // The backdrop's, the scene's and the box's windows, their owners and types, read while shown.
+    std::vector<const QWindow*> windows, owners;
+    std::vector<Qt::WindowType> types;
+    real.runtime.run([&] {
+        Backdrop& backdrop = real.runtime.scene<Backdrop>();
+        backdrop.show();
+        Probe& probe = real.runtime.scene<Probe>();
+        probe.onTick = [&] {
+            probe.Tick.setEnabled(false);
+            Box& box = real.runtime.scene<Box>();
+            box.show();
+            for (const Scene* scene : std::initializer_list<const Scene*>{&backdrop, &probe, &box}) {
+                const QWindow* window = real.backend.windowOf(*scene)->windowHandle();
+                windows.push_back(window);
+                owners.push_back(window->transientParent());
+                types.push_back(window->type());
+            }
+            real.runtime.end(0);
+        };
+        real.runtime.showModal(probe);
+    });
+    ASSERT_EQ(windows.size(), 3u);
+    const std::vector<const QWindow*> expectedOwners = {nullptr, windows[0], windows[1]};
+    EXPECT_EQ(owners, expectedOwners);
+    // Qt names a window's owner to X11 only for dialogue windows.
+    const std::vector<Qt::WindowType> expectedTypes = {Qt::Window, Qt::Dialog, Qt::Dialog};
+    EXPECT_EQ(types, expectedTypes);
+}
+
+// The button that Enter presses wears a second black line inside its frame; the others one.
+TEST(Painter, TheButtonThatEnterPressesIsMarked)
+{
+    Harness h("");
+    Box& box = h.runtime.scene<Box>();
+    box.border = Border::None;
+    Button other{box, "Other", {1800, 120, 1200, 375}, kVisible, "Other", 1};
+    const auto secondLine = [&](const Button& button) {
+        QImage image(int(box.width() / 15), int(box.height() / 15), QImage::Format_RGB32);
+        QPainter painter(&image);
+        PictureStore pictures;
+        paintSceneWindow(painter, box, pictures);
+        painter.end();
+        // One pixel in from the button's top edge, half way along it.
+        return qGray(image.pixel(int(button.left / 15 + button.width / 30), int(button.top / 15) + 1));
+    };
+    EXPECT_EQ(secondLine(box.Ok), 0);
+    EXPECT_GT(secondLine(other), 128);
+    box.moveKeyboard(1);
+    EXPECT_GT(secondLine(box.Ok), 128);
+    EXPECT_EQ(secondLine(other), 0);
+}
+
 } // namespace
