@@ -12,6 +12,8 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -32,6 +34,8 @@ namespace {
 constexpr double kPumpNapMs = 1000;
 // How long a newly shown window may take to be mapped before the game goes on without it.
 constexpr double kExposeWaitMs = 500;
+// The game's icon among the pictures: the figure holding up the game's title.
+constexpr const char* kGameIcon = "icon";
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
 
@@ -89,6 +93,9 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     askForDetectableAutoRepeat();
+    // A window without an icon of its own shows the game's in the task bar and window list.
+    if (const QImage& icon = m_pictures.image(kGameIcon); !icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 QtBackend::~QtBackend() = default;
