@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real game on weston (Wayland), run as a window in Xvfb so that xdotool's input reaches it as
+# a real seat's: a click on the black backdrop, with the dialogue box open and in the house, never
+# hides the scene, and a second start ends at once with status 0 and no window of its own.
+set -euo pipefail
+game=$1
+out=$2
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/desktops.sh"
+mkdir -p "$out"
+start_xvfb
+start_desktop weston
+
+missed=()
+miss() { echo "missed: $*"; missed+=("$*"); }
+
+# A click on the backdrop in the corner of the screen farthest from what the game shows: all that
+# was lit stays lit, and the window named $1 keeps the keyboard.
+click_backdrop() {
+  local before after w h x y cx cy
+  before=$(lit_area)
+  read -r w h x y <<<"$(tr 'x+' '  ' <<<"$before")"
+  cx=20 cy=60
+  [ $((2 * x + w)) -lt 1024 ] && cx=1000
+  [ $((2 * y + h)) -lt 768 ] && cy=740
+  xdotool mousemove "$cx" "$cy" click 1 mousemove 500 0
+  sleep 0.5
+  after=$(brightness "$before")
+  if awk -v m="$after" 'BEGIN{exit !(m > 0.1)}'; then
+    echo "ok: $before still shows after a click at $cx,$cy"
+  else
+    import -window root "$out/weston-after-click.png"
+    miss "the game's windows at $before went dark (mean $after) after a click on the backdrop at $cx,$cy"
+  fi
+  if has_keyboard "$1" 1; then
+    echo "ok: '$1' keeps the keyboard after the click"
+  else
+    miss "'$1' lost the keyboard to a click on the backdrop"
+  fi
+}
+
+wayland_log=$out/weston-game.log
+WAYLAND_DEBUG=client "$game" 2>"$wayland_log" &
+game_pid=$!
+has_keyboard Language 15 || fail "no picker with the keyboard"
+xdotool mousemove 500 0
+enter
+has_keyboard "Tobi Lanzetti" 10 || fail "Enter at the picker did not lead to the dialogue box"
+sleep 0.5
+click_backdrop "Tobi Lanzetti"
+enter
+# The house alone on the backdrop: its 391 x 311 picture (its frame is as dark as the backdrop).
+for _ in $(seq 50); do
+  house=$(lit_area)
+  [ "${house%%+*}" = 391x311 ] && break
+  sleep 0.1
+done
+[ "${house%%+*}" = 391x311 ] || fail "no house alone on the screen after the dialogue box (saw $house)"
+# The house's title is the game's name, as is the backdrop's; the house's is set last.
+click_backdrop "Tobi Game"
+click_backdrop "Tobi Game"
+
+# A second start: ends with status 0 within 5 s, without a window of its own (so no second
+# backdrop), and the first game's house stays on the screen with the keyboard.
+second_log=$out/weston-second-start.log
+WAYLAND_DEBUG=client "$game" 2>"$second_log" &
+second=$!
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$second" 2>/dev/null; then
+  miss "a second start still runs after 5 s"
+  kill "$second"
+  wait "$second" 2>/dev/null || true
+elif wait "$second"; then
+  echo "ok: a second start ends with status 0 within 5 s"
+else
+  miss "a second start ended with status $?"
+fi
+if grep -q 'get_toplevel(' "$second_log"; then
+  miss "a second start opened $(grep -c 'get_toplevel(' "$second_log") windows"
+else
+  echo "ok: a second start opens no window"
+fi
+sleep 0.5
+[ "$(lit_area)" = "$house" ] && echo "ok: the house still shows alone" || miss "after a second start the screen shows $(lit_area), not the house at $house"
+has_keyboard "Tobi Game" 2 && echo "ok: the house has the keyboard after a second start" \
+  || miss "the house lost the keyboard to a second start"
+
+# Esc then Enter, Yes: the game ends with status 0.
+xdotool key Escape
+has_keyboard "Are you Sure?" 5 || fail "Esc in the house did not ask"
+xdotool key Return
+for _ in $(seq 100); do alive || break; sleep 0.05; done
+alive && fail "the game did not end after Yes"
+wait "$game_pid" || fail "the game ended with status $? after Yes"
+game_pid=
+
+if [ ${#missed[@]} -gt 0 ]; then
+  fail "under weston: $(printf '%s; ' "${missed[@]}")"
+fi
+echo "PASS"
