@@ -5,6 +5,7 @@
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/SceneWindow.h"
+#include "runtime/qt/X11Desktop.h"
 #include "runtime/qt/X11Keyboard.h"
 #include "runtime/Audio.h"
 
@@ -144,6 +145,8 @@ int QtBackend::messageBox(const std::string& prompt, int flags, const std::optio
     const bool yesNo = (flags & 0x7) == kMbYesNo;
     box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     widenForTitle(box);
+    if (owner)
+        keepOffTaskbar(box);
     // Timers stand still while the box is open: the runtime's dispatcher is not running.
     const int answer = box.exec();
     // The keyboard goes back to the window that had it; without a window manager nobody else

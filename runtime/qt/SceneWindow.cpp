@@ -99,8 +99,11 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, Pic
         windowHandle()->setTransientParent(owner->windowHandle());
     }
     // One task bar entry for the game, its play scene: not the backdrop, not a box over a scene.
-    if (!scene.takesInput || (owner && owner->scene().takesInput))
+    const bool overScene = owner && owner->scene().takesInput;
+    if (!scene.takesInput || overScene)
         keepOffTaskbar(*this);
+    else if (owner)
+        showAsNormalWindow(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(scene.takesInput ? Qt::StrongFocus : Qt::NoFocus);

@@ -32,3 +32,14 @@ void keepOffTaskbar(QWidget& window)
                     PropModeReplace, reinterpret_cast<unsigned char*>(states), 2);
     XFlush(display);
 }
+
+void showAsNormalWindow(QWidget& window)
+{
+    Display* display = x11Display();
+    if (!display)
+        return;
+    Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, Window(window.winId()), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&normal), 1);
+    XFlush(display);
+}
