@@ -1,23 +1,12 @@
 // Window manager hints on the X11 connection that Qt opened.
 #include "runtime/qt/X11Desktop.h"
 
-#include <QGuiApplication>
+#include "runtime/qt/X11Display.h"
+
 #include <QWidget>
-#include <qguiapplication_platform.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-namespace {
-
-Display* x11Display()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-} // namespace
 
 void keepOffTaskbar(QWidget& window)
 {

@@ -1,28 +1,15 @@
 // Detectable auto-repeat and the state of the keys, on the X11 connection that Qt opened.
 #include "runtime/qt/X11Keyboard.h"
 
-#include <QGuiApplication>
-#include <qguiapplication_platform.h>
+#include "runtime/qt/X11Display.h"
 
 #include <X11/XKBlib.h>
-
-namespace {
-
-Display* x11Display()
-{
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-} // namespace
 
 void askForDetectableAutoRepeat()
 {
     if (Display* display = x11Display())
         XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
-
 
 bool keyIsDownNow(unsigned keyCode)
 {
