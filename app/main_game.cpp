@@ -313,7 +313,6 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     QtBackend backend(audio.get(), dataFolder());
     Runtime runtime(backend);
-    backend.attach(runtime);
     oneGame.onShowRequest([&backend] { backend.bringToFront(); });
     return runtime.run([&runtime] { runtime.scene<Musique>(); });
 }

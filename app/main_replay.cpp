@@ -56,9 +56,7 @@ int main(int argc, char** argv)
     SdlAudio lengths;
     HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
     Runtime runtime(backend);
-    runtime.registerSceneNames(gameSceneNames());
-    backend.attach(runtime);
-    backend.reportScriptErrors();
+    runtime.scenes().addSceneNames(gameSceneNames());
     const int code = runtime.run([&runtime] { runtime.scene<Musique>(); });
     if (backend.writeFailed()) {
         std::cerr << "tobi-replay: cannot write the trace: " << std::strerror(backend.writeError()) << "\n";

@@ -22,7 +22,6 @@ void StartUpThreeSeconds(benchmark::State& state)
         std::ostringstream trace;
         HeadlessBackend backend(parseScript(in), trace, lengths, QCoreApplication::applicationDirPath().toStdString());
         Runtime runtime(backend);
-        backend.attach(runtime);
         runtime.run([&runtime] { runtime.scene<Musique>(); });
         if (trace.str().find("3000 show Lingua\n") == std::string::npos)
             state.SkipWithError("the start-up did not reach the language picker");

@@ -19,7 +19,7 @@ std::string flag(int value) { return value ? "1" : "0"; }
 
 Lingue::Lingue(Runtime& runtime) : m_runtime(runtime)
 {
-    m_runtime.registerDump("Lingue", [this] { return dumpFields(); });
+    m_runtime.dumps().add("Lingue", [this] { return dumpFields(); });
 }
 
 const std::array<std::string, Lingue::kLanguages>& Lingue::languageNames()
@@ -117,7 +117,7 @@ void Lingue::ShowDialog(const std::string& text, const std::string& title, const
     DialogText = text;
     DialogShowFace = showFace ? -1 : 0;
     // Another box still open: wait for it. Asking loads a fresh box, laid out from this call's globals.
-    m_runtime.spinUntil([this] { return !m_runtime.scene<MyMsgBox>().visible(); });
+    m_runtime.spinUntil("ShowDialog", [this] { return !m_runtime.scene<MyMsgBox>().visible(); });
     m_runtime.scene<MyMsgBox>().showModal();
 }
 

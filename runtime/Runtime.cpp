@@ -1,5 +1,5 @@
-// The runtime's loop: loading and unloading scenes, modal waits, the timer scheduler and the
-// dispatch of queued input to the window that has input.
+// The runtime's loop: loading and unloading scenes, the waits, and each pass's dispatch of
+// queued input and due timers.
 #include "runtime/Runtime.h"
 
 #include <algorithm>
@@ -50,10 +50,9 @@ private:
 
 Runtime::Runtime(Backend& backend) : m_backend(backend)
 {
-    // How deep the waits nest: a flood of input must leave this flat.
-    registerDump("Runtime", [this] {
-        return " waits=" + std::to_string(m_waitDepth) + " deepest=" + std::to_string(m_deepestWait);
-    });
+    m_backend.attach(*this);
+    // How deep the waits nest, and which: a flood of input must leave this flat.
+    m_dumps.add("Runtime", [this] { return " waits=" + m_waits.stack() + " deepest=" + std::to_string(m_waits.deepest()); });
 }
 
 Runtime::~Runtime() = default;
@@ -81,31 +80,15 @@ int Runtime::run(const std::function<void()>& start)
     }
 }
 
-Scene* Runtime::findLoaded(const std::string& name) const
-{
-    for (const auto& s : m_scenes)
-        if (s->name() == name)
-            return s.get();
-    return nullptr;
-}
-
-std::vector<Scene*> Runtime::loadedScenes() const
-{
-    std::vector<Scene*> out;
-    for (const auto& s : m_scenes)
-        out.push_back(s.get());
-    return out;
-}
-
-std::vector<Scene*> Runtime::visibleScenesBottomToTop() const { return m_shown; }
-
 void Runtime::adopt(std::shared_ptr<Scene> scene)
 {
     Scene& s = *scene;
-    m_scenes.push_back(std::move(scene));
+    m_scenes.m_loaded.push_back(std::move(scene));
     s.m_loaded = true;
     trace(traceline::load(s.name()));
-    callHandler(s, [&] { s.load(); });
+    // The scene stays alive until its load handler returns, even if it unloads itself.
+    auto keepAlive = s.shared_from_this();
+    s.load();
 }
 
 void Runtime::place(Scene& scene)
@@ -143,7 +126,7 @@ void Runtime::makeVisible(Scene& scene)
 {
     place(scene);
     scene.m_visible = true;
-    m_shown.push_back(&scene);
+    m_scenes.m_shown.push_back(&scene);
     trace(traceline::show(scene.name()));
     if (const std::string line = scene.shownTrace(); !line.empty())
         trace(line);
@@ -154,7 +137,8 @@ void Runtime::showModal(Scene& scene)
     if (!scene.loaded())
         return;
     auto keepAlive = scene.shared_from_this();
-    ModalGuard guard(m_modal, scene, m_ending);
+    const Waits::Guard wait(m_waits, scene.name());
+    ModalGuard guard(m_scenes.m_modal, scene, m_ending);
     if (!scene.m_visible)
         makeVisible(scene);
     m_backend.sceneShown(scene, true);
@@ -169,22 +153,13 @@ void Runtime::unload(Scene& scene)
     auto keepAlive = scene.shared_from_this();
     scene.m_loaded = false;
     scene.m_visible = false;
-    m_shown.erase(std::remove(m_shown.begin(), m_shown.end(), &scene), m_shown.end());
+    auto& shown = m_scenes.m_shown;
+    shown.erase(std::remove(shown.begin(), shown.end(), &scene), shown.end());
     trace(traceline::unload(scene.name()));
     m_backend.sceneUnloaded(scene);
     // The object itself lives on while one of its handlers is still on the stack.
-    m_scenes.erase(std::remove(m_scenes.begin(), m_scenes.end(), keepAlive), m_scenes.end());
-}
-
-Scene* Runtime::inputWindow() const
-{
-    for (auto it = m_modal.rbegin(); it != m_modal.rend(); ++it)
-        if ((*it)->visible())
-            return *it;
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
-        if ((*it)->takesInput)
-            return *it;
-    return nullptr;
+    auto& loaded = m_scenes.m_loaded;
+    loaded.erase(std::remove(loaded.begin(), loaded.end(), keepAlive), loaded.end());
 }
 
 void Runtime::quit()
@@ -204,17 +179,13 @@ void Runtime::handOver(std::function<void()> next) { throw SceneChange{std::move
 int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
 {
     m_backend.present();
-    const int answer = m_backend.messageBox(prompt, flags, title);
+    int answer = 0;
+    {
+        const Waits::Guard wait(m_waits, "MsgBox");
+        answer = m_backend.messageBox(prompt, flags, title);
+    }
     trace(traceline::msgBox(flags, title, prompt, answer));
     return answer;
-}
-
-void Runtime::pumpEvents()
-{
-    const WaitDepth depth(*this);
-    m_backend.present();
-    m_backend.pumpEvents(nextTimerDue());
-    dispatchReady();
 }
 
 std::string Runtime::programPath(const std::string& backslashName)
@@ -225,194 +196,70 @@ std::string Runtime::programPath(const std::string& backslashName)
     return programFolder() + "/" + name;
 }
 
-bool Runtime::spinUntil(const std::function<bool()>& done, const Scene* owner, const std::function<void()>& eachPass)
+bool Runtime::spinUntil(const std::string& label, const std::function<bool()>& done, const Scene* owner,
+                        const std::function<void()>& eachPass)
 {
+    const Waits::Guard wait(m_waits, label);
     while (!done()) {
         if (owner && !owner->loaded())
             return false;
-        pumpEvents();
+        pump();
         if (eachPass)
             eachPass();
     }
     return true;
 }
 
-void Runtime::holdThread() { m_backend.present(); }
-
-Runtime::WaitDepth::WaitDepth(Runtime& runtime) : m_runtime(runtime)
+void Runtime::hold(const std::string& label, const std::function<void()>& holding)
 {
-    m_runtime.m_waitDepth++;
-    m_runtime.m_deepestWait = std::max(m_runtime.m_deepestWait, m_runtime.m_waitDepth);
+    m_backend.present();
+    const Waits::Guard wait(m_waits, label);
+    holding();
 }
 
-Runtime::WaitDepth::~WaitDepth() { m_runtime.m_waitDepth--; }
+void Runtime::drawThenHold(const std::function<void()>& holding)
+{
+    {
+        const Waits::Guard wait(m_waits, "Draw");
+        pump();
+    }
+    if (holding)
+        holding();
+}
 
-void Runtime::post(std::function<void()> event) { m_queue.push_back(std::move(event)); }
+void Runtime::pump()
+{
+    m_backend.present();
+    m_backend.pumpEvents(m_scheduler.nextDue());
+    dispatchReady();
+}
 
 void Runtime::waitAndDispatch()
 {
-    const WaitDepth depth(*this);
-    if (m_queue.empty())
-        m_backend.waitForEvents(nextTimerDue());
+    if (!m_input.hasPendingInput())
+        m_backend.waitForEvents(m_scheduler.nextDue());
     dispatchReady();
 }
 
 void Runtime::dispatchReady()
 {
     // Input first, one event at a time: a handler may pump and take the next ones itself.
-    while (!m_queue.empty()) {
-        auto event = std::move(m_queue.front());
-        m_queue.pop_front();
-        event();
-    }
-    runDueTimers();
+    m_input.deliverQueued();
+    m_scheduler.runDue();
     m_backend.refresh();
 }
 
-double Runtime::nextTimerDue() const { return m_scheduler.nextDue(); }
-
-void Runtime::runDueTimers() { m_scheduler.runDue(); }
-
 void Runtime::closeAll()
 {
-    m_shown.clear();
-    m_modal.clear();
-    for (auto& s : m_scenes) {
+    m_scenes.m_shown.clear();
+    m_scenes.m_modal.clear();
+    for (auto& s : m_scenes.m_loaded) {
         s->m_loaded = false;
         s->m_visible = false;
         m_backend.sceneUnloaded(*s);
     }
-    m_scenes.clear();
-    m_queue.clear();
-}
-
-Scene* Runtime::acceptingInput(const InputSource& source) const
-{
-    Scene* target = inputWindow();
-    if (!target)
-        return nullptr;
-    if (!source.anyWindow && source.window.lock().get() != target)
-        return nullptr;
-    return target;
-}
-
-void Runtime::deliverKeyDown(const InputSource& source, int keyCode, int shift)
-{
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return;
-    // Tab and Shift+Tab move the keyboard between a window's buttons and lists.
-    if (keyCode == kKeyTab && (shift & ~kShift) == 0 && target->moveKeyboard(shift & kShift ? -1 : 1))
-        return;
-    callHandler(*target, [&] {
-        Control* focus = target->keyboardControl();
-        if (target->keyPreview || !focus)
-            target->keyDown(keyCode, shift);
-        if (focus && target->loaded())
-            focus->keyDown(keyCode, shift);
-    });
-}
-
-void Runtime::deliverKeyUp(const InputSource& source, int keyCode, int shift)
-{
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return;
-    if (target->keyPreview || !target->keyboardControl())
-        callHandler(*target, [&] { target->keyUp(keyCode, shift); });
-}
-
-void Runtime::deliverMouseUp(const InputSource& source, int button, int shift, float x, float y)
-{
-    // The one hit test, for real windows and replays alike: the control under the point takes
-    // the click in its own way, else the scene's surface does.
-    Scene* target = acceptingInput(source);
-    if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
-        return;
-    if (Control* hit = target->controlAt(x, y)) {
-        const Rect area = hit->visibleArea();
-        callHandler(*target, [&] { hit->mouseUp(button, shift, x - area.left, y - area.top); });
-        return;
-    }
-    callHandler(*target, [&] { target->mouseUp(button, shift, x, y); });
-}
-
-void Runtime::deliverCloseRequest(const InputSource& source)
-{
-    // A close request is not input to the window that has input: it goes to the window it came
-    // from, which decides what closing means for it (a question, a cancel, or nothing).
-    Scene* scene = source.anyWindow ? inputWindow() : source.window.lock().get();
-    if (scene && scene->loaded() && scene->visible())
-        callHandler(*scene, [&] { scene->closeRequested(); });
-}
-
-bool Runtime::deliverPress(const InputSource& source, const std::string& buttonName)
-{
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return false;
-    for (Control* c : target->controls()) {
-        if (auto* button = c->as<Button>(); button && button->visible && button->id().text() == buttonName) {
-            callHandler(*target, [&] { button->press(); });
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Runtime::deliverChoose(const InputSource& source, const std::string& itemText)
-{
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return false;
-    for (Control* c : target->controls()) {
-        auto* list = c->as<ChoiceList>();
-        if (!list || !list->visible)
-            continue;
-        if (std::find(list->items.begin(), list->items.end(), itemText) == list->items.end())
-            continue;
-        callHandler(*target, [&] { list->choose(itemText); });
-        return true;
-    }
-    return false;
-}
-
-void Runtime::registerDump(const std::string& name, std::function<std::string()> fields)
-{
-    m_dumps.emplace_back(name, std::move(fields));
-}
-
-void Runtime::registerSceneNames(const std::vector<std::string>& names)
-{
-    m_sceneNames.insert(m_sceneNames.end(), names.begin(), names.end());
-}
-
-std::optional<std::string> Runtime::dumpRegistered(const std::string& name) const
-{
-    for (const auto& [registered, fields] : m_dumps)
-        if (registered == name)
-            return fields();
-    return std::nullopt;
-}
-
-std::optional<std::string> Runtime::dumpScene(const std::string& sceneName) const
-{
-    if (const Scene* scene = findLoaded(sceneName))
-        return traceline::sceneFields(scene->visible(), scene->left(), scene->top(), scene->width(), scene->height(),
-                                      scene->caption);
-    if (std::find(m_sceneNames.begin(), m_sceneNames.end(), sceneName) != m_sceneNames.end())
-        return traceline::notLoaded();
-    return std::nullopt;
-}
-
-std::optional<std::string> Runtime::dumpControl(const std::string& sceneName, const std::string& control, int index) const
-{
-    const Scene* scene = findLoaded(sceneName);
-    if (!scene)
-        return dumpScene(sceneName);  // a scene the game has, not loaded: loaded=0
-    if (const Control* found = scene->findControl(control, index))
-        return found->dumpFields();
-    return std::nullopt;
+    m_scenes.m_loaded.clear();
+    m_input.clear();
 }
 
 } // namespace rt

@@ -2,18 +2,25 @@
 // platform callback; a backend (real windows and clock, or the headless replay with a virtual
 // clock) only collects input into the runtime's queue, paints, and tells the time.
 //
-// How waits nest: a modal show runs its own loop until its scene is hidden or unloaded; a game
-// pump (pumpEvents) runs what is due and returns. Quitting and handing over to the next scene
-// are exceptions that unwind every nested wait back to run(), the one central loop, so the
-// stack never grows with the scenes passed.
+// Its parts, each in its own file: the scene registry (what is loaded and shown, and which
+// window has input), the input router (the queue and the delivery of input), the scheduler
+// (when timers tick), the waits (every nested wait, by label) and the dumps a replay can print.
+//
+// How waits nest: every wait holds a labelled guard (Waits) for as long as it lasts; a modal
+// show runs its own loop until its scene is hidden or unloaded, and spinUntil pumps until its
+// condition holds. Quitting and handing over to the next scene are exceptions that unwind every
+// nested wait back to run(), the one central loop, so the stack never grows with the scenes passed.
 #pragma once
 
+#include "runtime/Dumps.h"
+#include "runtime/InputRouter.h"
 #include "runtime/Pictures.h"
 #include "runtime/Scene.h"
+#include "runtime/SceneRegistry.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Trace.h"
+#include "runtime/Waits.h"
 
-#include <deque>
 #include <utility>
 #include <functional>
 #include <limits>
@@ -27,16 +34,6 @@
 class Audio;
 
 namespace rt {
-
-// Where an input event came from: a particular window, or (headless scripts) whichever window
-// has input when the event is delivered.
-struct InputSource {
-    bool anyWindow = true;
-    std::weak_ptr<Scene> window;
-
-    static InputSource any() { return {}; }
-    static InputSource from(Scene& scene) { return {false, scene.weak_from_this()}; }
-};
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // Timers tick at most this often: shorter intervals run at this rate, one step per tick.
@@ -81,10 +78,16 @@ public:
 
     // One line of the replay trace (the backend adds the time); the real game ignores it.
     virtual void trace(const std::string& /*line*/) {}
+
+protected:
+    friend class Runtime;
+    // Called once by the runtime that this backend serves, when the runtime is made.
+    virtual void attach(Runtime& runtime) = 0;
 };
 
 class Runtime {
 public:
+    // Attaches itself to the backend: making the runtime is all it takes to put the two together.
     explicit Runtime(Backend& backend);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -106,25 +109,19 @@ public:
     // Scenes by name: the first reference loads the scene.
     template <class S> S& scene()
     {
-        if (Scene* s = findLoaded(S::kName))
+        if (Scene* s = m_scenes.findLoaded(S::kName))
             return static_cast<S&>(*s);
         auto fresh = std::make_shared<S>(*this);
         S& ref = *fresh;
         adopt(std::move(fresh));
         return ref;
     }
-    Scene* findLoaded(const std::string& name) const;
     // The scene if it is loaded, else null; unlike scene<S>() it never loads one.
-    template <class S> S* findLoaded() const { return dynamic_cast<S*>(findLoaded(S::kName)); }
-    std::vector<Scene*> loadedScenes() const;
-    std::vector<Scene*> visibleScenesBottomToTop() const;
+    template <class S> S* findLoaded() const { return dynamic_cast<S*>(m_scenes.findLoaded(S::kName)); }
 
     void show(Scene& scene);
     void showModal(Scene& scene);
     void unload(Scene& scene);
-
-    // The window that has input: the topmost modal window that is shown, else the last shown window.
-    Scene* inputWindow() const;
 
     [[noreturn]] void quit();
     // Ends the run without a word in the trace (a backend's end of input or time limit).
@@ -132,17 +129,17 @@ public:
     [[noreturn]] void handOver(std::function<void()> next);
 
     int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
-    void pumpEvents();
     // The one way to wait: pumps until `done` holds (true) or `owner`, when given, is unloaded
-    // (false). `eachPass` runs after every pump. Quits and hand-overs unwind through it.
-    bool spinUntil(const std::function<bool()>& done, const Scene* owner = nullptr,
+    // (false), counted under `label` among the waits. `eachPass` runs after every pump. Quits and
+    // hand-overs unwind through it.
+    bool spinUntil(const std::string& label, const std::function<bool()>& done, const Scene* owner = nullptr,
                    const std::function<void()>& eachPass = {});
-    // Called before something other than the runtime holds the thread (a waiting sound), so the
-    // player sees the current picture for the whole hold.
-    void holdThread();
-    // How many waits (modal shows and pumps) are nested now, and the most there ever were.
-    int waitDepth() const { return m_waitDepth; }
-    int deepestWait() const { return m_deepestWait; }
+    // Something other than the runtime holds the thread (a waiting sound cue): every window shows
+    // the current picture first, and the hold is counted under `label` among the waits.
+    void hold(const std::string& label, const std::function<void()>& holding);
+    // Draw, then hold: lets what is due run once (the change just made is drawn, a due tick
+    // ticks), then runs `holding`, which holds the thread (a waiting sound cue).
+    void drawThenHold(const std::function<void()>& holding);
     double rnd() { return m_backend.random(); }
     void randomize() { m_backend.randomize(); }
     float screenWidth() { return m_backend.screenWidthTwips(); }
@@ -155,71 +152,35 @@ public:
     double nowMs() { return m_backend.nowMs(); }
     void trace(const std::string& line) { m_backend.trace(line); }
 
-    // Input, queued by the backend and delivered by the dispatcher in order. Input goes to the
-    // window that has input at delivery; input that came from any other window is dropped.
-    void post(std::function<void()> event);
-    bool hasPendingInput() const { return !m_queue.empty(); }
-    void deliverKeyDown(const InputSource& source, int keyCode, int shift);
-    void deliverKeyUp(const InputSource& source, int keyCode, int shift);
-    void deliverMouseUp(const InputSource& source, int button, int shift, float x, float y);
-    bool deliverPress(const InputSource& source, const std::string& buttonName);
-    void deliverCloseRequest(const InputSource& source);
-    bool deliverChoose(const InputSource& source, const std::string& itemText);
-
-    // Replay dumps, as their fields (after the name): a name registered here ("Lingue",
-    // "Runtime"), a scene, or one of its controls; nothing when there is no such thing.
-    void registerDump(const std::string& name, std::function<std::string()> fields);
-    // Every scene the game has: a dump of one that is not loaded prints loaded=0.
-    void registerSceneNames(const std::vector<std::string>& names);
-    std::optional<std::string> dumpRegistered(const std::string& name) const;
-    std::optional<std::string> dumpScene(const std::string& sceneName) const;
-    std::optional<std::string> dumpControl(const std::string& sceneName, const std::string& control, int index) const;
-
-    // When the timers tick; each timer holds its entry.
+    // The parts.
+    SceneRegistry& scenes() { return m_scenes; }
+    const SceneRegistry& scenes() const { return m_scenes; }
+    InputRouter& input() { return m_input; }
+    Waits& waits() { return m_waits; }
+    Dumps& dumps() { return m_dumps; }
+    const Dumps& dumps() const { return m_dumps; }
     Scheduler& scheduler() { return m_scheduler; }
 
 private:
-    // Counts a nested wait for as long as it lasts.
-    class WaitDepth {
-    public:
-        explicit WaitDepth(Runtime& runtime);
-        ~WaitDepth();
-        WaitDepth(const WaitDepth&) = delete;
-        WaitDepth& operator=(const WaitDepth&) = delete;
-
-    private:
-        Runtime& m_runtime;
-    };
-
-    // Runs a handler of `scene`, keeping the scene alive until it returns.
-    template <class F> void callHandler(Scene& scene, F&& handler)
-    {
-        auto keepAlive = scene.shared_from_this();
-        handler();
-    }
-
     void adopt(std::shared_ptr<Scene> scene);
     void place(Scene& scene);
     void makeVisible(Scene& scene);
+    // One pass of a modal show's loop: sleeps until input or the next timer, then dispatches.
     void waitAndDispatch();
+    // One pass of a game pump: takes in what input is pending (a real backend sleeps until the
+    // next timer when there is none), then dispatches.
+    void pump();
     void dispatchReady();
-    void runDueTimers();
-    double nextTimerDue() const;
     void closeAll();
-    Scene* acceptingInput(const InputSource& source) const;
 
     Backend& m_backend;
     std::map<std::type_index, std::shared_ptr<void>> m_modules;
-    std::vector<std::shared_ptr<Scene>> m_scenes;  // loaded scenes, in load order
-    std::vector<Scene*> m_shown;                   // visible scenes, bottom to top
-    std::vector<Scene*> m_modal;                   // modal shows, outermost first
+    SceneRegistry m_scenes;
+    InputRouter m_input{m_scenes};
+    Waits m_waits;
+    Dumps m_dumps;
     Scheduler m_scheduler{[this] { return nowMs(); }};
-    std::deque<std::function<void()>> m_queue;
-    std::vector<std::pair<std::string, std::function<std::string()>>> m_dumps;
-    std::vector<std::string> m_sceneNames;  // every scene the game has, loaded or not
     bool m_ending = false;
-    int m_waitDepth = 0;
-    int m_deepestWait = 0;
 };
 
 } // namespace rt

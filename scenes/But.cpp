@@ -168,12 +168,10 @@ void But::WeakShot()
     Tobi.visible = false;
     Borlotti.stretch = false;
     Borlotti.setPicture(I8.picture());
-    runtime().pumpEvents();
-    suoni().PlayStepWait();
+    runtime().drawThenHold([this] { suoni().PlayStepWait(); });
     Conta.caption = "OHHHHHHHH!!!";
     Conta.visible = true;
-    runtime().pumpEvents();
-    suoni().PlayCrowdWait();
+    runtime().drawThenHold([this] { suoni().PlayCrowdWait(); });
     lingue().ShowDialog("You must retry!", kTitle, "VbOK", false);
     StopTimers();
     unload();

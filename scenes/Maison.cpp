@@ -60,7 +60,7 @@ void Maison::Tojeep_MouseUp()
     if (m_boardingWaitPending)
         return;
     m_boardingWaitPending = true;
-    const bool arrived = runtime().spinUntil([this] { return !Tobi.visible || tobiIsAtRestInTheJeep(); }, this);
+    const bool arrived = runtime().spinUntil("Boarding", [this] { return !Tobi.visible || tobiIsAtRestInTheJeep(); }, this);
     if (arrived && Tobi.visible)
         BoardJeep();
 }

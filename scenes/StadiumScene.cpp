@@ -22,8 +22,7 @@ void StadiumScene::WalkCentreTo(Walker& walker, const Sprite& Tobi, float x, flo
 void StadiumScene::CheerInPose(Sprite& Tobi, const Sprite& pose)
 {
     Tobi.setPicture(pose.picture());
-    runtime().pumpEvents();
-    suoni().PlayBravoWait();
+    runtime().drawThenHold([this] { suoni().PlayBravoWait(); });
 }
 
 void StadiumScene::Photographers()

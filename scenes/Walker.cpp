@@ -74,7 +74,7 @@ bool Walker::WalkInProgress() const
 void Walker::WaitWalkEnd(const std::function<void()>& eachPass)
 {
     // An unloaded scene's timers never tick again: its walk is over too.
-    m_scene.runtime().spinUntil([this] { return !WalkInProgress(); }, &m_scene, eachPass);
+    m_scene.runtime().spinUntil("WaitWalkEnd", [this] { return !WalkInProgress(); }, &m_scene, eachPass);
 }
 
 void Walker::tick(Direction direction)

@@ -11,9 +11,11 @@ constexpr bool kWaiting = true;
 
 void Suoni::play(const char* name, bool wait)
 {
+    const std::string path = m_runtime.programPath(name);
     if (wait)
-        m_runtime.holdThread();
-    m_runtime.audio().playEffect(m_runtime.programPath(name), wait);
+        m_runtime.hold("Sound", [&] { m_runtime.audio().playEffect(path, kWaiting); });
+    else
+        m_runtime.audio().playEffect(path, kBackground);
 }
 
 void Suoni::PlaySplat() { play("\\Splat", kBackground); }

@@ -34,17 +34,39 @@ std::optional<std::pair<std::string, int>> controlId(const std::string& text)
     return std::pair(name, index);
 }
 
+// A scene's window state; loaded=0 for a scene the game has that is not loaded.
+std::optional<std::string> sceneFields(const SceneRegistry& scenes, const std::string& sceneName)
+{
+    if (const Scene* scene = scenes.findLoaded(sceneName))
+        return traceline::sceneFields(scene->visible(), scene->left(), scene->top(), scene->width(), scene->height(),
+                                      scene->caption);
+    if (scenes.hasScene(sceneName))
+        return traceline::notLoaded();
+    return std::nullopt;
+}
+
+std::optional<std::string> controlFields(const SceneRegistry& scenes, const std::string& sceneName,
+                                         const std::string& control, int index)
+{
+    const Scene* scene = scenes.findLoaded(sceneName);
+    if (!scene)
+        return sceneFields(scenes, sceneName);  // a scene the game has, not loaded: loaded=0
+    if (const Control* found = scene->findControl(control, index))
+        return found->dumpFields();
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string dumpByName(const Runtime& runtime, const std::string& name)
 {
-    std::optional<std::string> fields = runtime.dumpRegistered(name);
+    std::optional<std::string> fields = runtime.dumps().fields(name);
     if (!fields) {
         const auto dot = name.find('.');
         if (dot == std::string::npos) {
-            fields = runtime.dumpScene(name);
+            fields = sceneFields(runtime.scenes(), name);
         } else if (const auto id = controlId(name.substr(dot + 1))) {
-            fields = runtime.dumpControl(name.substr(0, dot), id->first, id->second);
+            fields = controlFields(runtime.scenes(), name.substr(0, dot), id->first, id->second);
         }
     }
     return fields ? name + *fields : std::string{};

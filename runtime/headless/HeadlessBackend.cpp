@@ -34,8 +34,9 @@ HeadlessBackend::HeadlessBackend(Script script, std::ostream& out, Audio& length
 {
 }
 
-void HeadlessBackend::reportScriptErrors()
+void HeadlessBackend::attach(Runtime& runtime)
 {
+    m_runtime = &runtime;
     for (const std::string& e : m_script.errors)
         error(e);
 }
@@ -98,29 +99,30 @@ void HeadlessBackend::postEventsUpTo(double ms)
 void HeadlessBackend::post(const ScriptEvent& e)
 {
     Runtime& rt = *m_runtime;
+    InputRouter& in = rt.input();
     const InputSource any = InputSource::any();
     switch (e.kind) {
     case ScriptEvent::Kind::Key:
-        rt.post([&rt, any, e] { rt.deliverKeyDown(any, e.code, e.shift); });
-        rt.post([&rt, any, e] { rt.deliverKeyUp(any, e.code, e.shift); });
+        in.post([&in, any, e] { in.deliverKeyDown(any, e.code, e.shift); });
+        in.post([&in, any, e] { in.deliverKeyUp(any, e.code, e.shift); });
         break;
-    case ScriptEvent::Kind::Down: rt.post([&rt, any, e] { rt.deliverKeyDown(any, e.code, e.shift); }); break;
-    case ScriptEvent::Kind::Up: rt.post([&rt, any, e] { rt.deliverKeyUp(any, e.code, e.shift); }); break;
-    case ScriptEvent::Kind::Click: rt.post([&rt, any, e] { rt.deliverMouseUp(any, e.code, 0, e.x, e.y); }); break;
+    case ScriptEvent::Kind::Down: in.post([&in, any, e] { in.deliverKeyDown(any, e.code, e.shift); }); break;
+    case ScriptEvent::Kind::Up: in.post([&in, any, e] { in.deliverKeyUp(any, e.code, e.shift); }); break;
+    case ScriptEvent::Kind::Click: in.post([&in, any, e] { in.deliverMouseUp(any, e.code, 0, e.x, e.y); }); break;
     case ScriptEvent::Kind::Press:
-        rt.post([this, &rt, any, e] {
-            if (!rt.deliverPress(any, e.text))
+        in.post([this, &in, any, e] {
+            if (!in.deliverPress(any, e.text))
                 error("no visible button " + quoted(e.text) + " in the window that has input");
         });
         break;
     case ScriptEvent::Kind::Choose:
-        rt.post([this, &rt, any, e] {
-            if (!rt.deliverChoose(any, e.text))
+        in.post([this, &in, any, e] {
+            if (!in.deliverChoose(any, e.text))
                 error("no item " + quoted(e.text) + " in the window that has input");
         });
         break;
     case ScriptEvent::Kind::Dump:
-        rt.post([this, &rt, e] {
+        in.post([this, &rt, e] {
             const std::string fields = dumpByName(rt, e.text);
             if (fields.empty())
                 error("nothing to dump called " + quoted(e.text));
@@ -129,7 +131,7 @@ void HeadlessBackend::post(const ScriptEvent& e)
         });
         break;
     case ScriptEvent::Kind::Snap:
-        rt.post([this, &rt, e] {
+        in.post([this, &rt, e] {
             const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx, *m_pictures);
             if (screen.save(QString::fromStdString(e.text), "PNG"))
                 trace(traceline::snap(e.text));

@@ -21,9 +21,6 @@ public:
     HeadlessBackend(Script script, std::ostream& out, Audio& lengths, std::string programFolder);
     ~HeadlessBackend() override;
 
-    void attach(Runtime& runtime) { m_runtime = &runtime; }
-    // Prints the script's own errors; call once, before the run.
-    void reportScriptErrors();
     // True once an error or stall line was printed: the run's exit status is then 1.
     bool failed() const { return m_failed; }
     // True once a trace line could not be written; the run then ends with kWriteFailedStatus.
@@ -43,6 +40,10 @@ public:
     Audio& audio() override { return m_audio; }
     std::optional<PixelSize> pictureSize(const std::string& name) override;
     void trace(const std::string& line) override;
+
+protected:
+    // Prints the script's own errors as the run begins: every run of a script reports them.
+    void attach(Runtime& runtime) override;
 
 private:
     // Cues and music are printed; a waiting cue moves the clock on by the file's length.

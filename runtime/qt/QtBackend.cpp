@@ -105,7 +105,7 @@ double QtBackend::nowMs() { return double(m_clock.nsecsElapsed()) / 1e6; }
 
 void QtBackend::waitForEvents(double deadlineMs)
 {
-    while (!m_runtime->hasPendingInput() && nowMs() < deadlineMs)
+    while (!m_runtime->input().hasPendingInput() && nowMs() < deadlineMs)
         sleepUntil(deadlineMs, QEventLoop::AllEvents);
 }
 
@@ -121,7 +121,7 @@ void QtBackend::sleepUntil(double deadlineMs, QEventLoop::ProcessEventsFlags fla
 void QtBackend::pumpEvents(double deadlineMs)
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!m_runtime->hasPendingInput())
+    if (!m_runtime->input().hasPendingInput())
         waitForEvents(std::min(deadlineMs, nowMs() + kPumpNapMs));
 }
 
@@ -129,7 +129,8 @@ int QtBackend::messageBox(const std::string& prompt, int flags, const std::optio
 {
     // The box belongs to the window that has input: the desktop centres it on that window, keeps
     // it above and groups it there, with no task bar entry of its own.
-    SceneWindow* owner = m_runtime->inputWindow() ? windowOf(*m_runtime->inputWindow()) : nullptr;
+    Scene* input = m_runtime->scenes().inputWindow();
+    SceneWindow* owner = input ? windowOf(*input) : nullptr;
     MessageBox box(owner);
     box.setText(QString::fromStdString(prompt));
     box.setWindowTitle(title ? QString::fromStdString(*title) : QGuiApplication::applicationDisplayName());
@@ -195,7 +196,7 @@ void QtBackend::sceneShown(Scene& scene, bool)
 
 SceneWindow* QtBackend::windowBelow(const Scene& scene) const
 {
-    const std::vector<Scene*> shown = m_runtime->visibleScenesBottomToTop();
+    const std::vector<Scene*>& shown = m_runtime->scenes().shownBottomToTop();
     auto it = std::find(shown.rbegin(), shown.rend(), &scene);
     if (it == shown.rend())
         return nullptr;
@@ -231,7 +232,7 @@ void QtBackend::sceneUnloaded(Scene& scene)
 {
     m_windows.erase(&scene);
     // The keyboard goes back to the window that now has input (the scene behind a closed box).
-    if (Scene* top = m_runtime->inputWindow()) {
+    if (Scene* top = m_runtime->scenes().inputWindow()) {
         if (SceneWindow* window = windowOf(*top)) {
             window->raise();
             window->activateWindow();
@@ -251,13 +252,13 @@ void QtBackend::refresh()
 
 void QtBackend::bringToFront()
 {
-    for (Scene* scene : m_runtime->visibleScenesBottomToTop()) {
+    for (Scene* scene : m_runtime->scenes().shownBottomToTop()) {
         if (SceneWindow* window = windowOf(*scene)) {
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             window->raise();
         }
     }
-    if (Scene* top = m_runtime->inputWindow())
+    if (Scene* top = m_runtime->scenes().inputWindow())
         if (SceneWindow* window = windowOf(*top))
             window->activateWindow();
 }

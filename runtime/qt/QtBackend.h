@@ -31,8 +31,6 @@ public:
     QtBackend(std::unique_ptr<Audio> audio, std::string programFolder);
     ~QtBackend() override;
 
-    void attach(Runtime& runtime) { m_runtime = &runtime; }
-
     double nowMs() override;
     void waitForEvents(double deadlineMs) override;
     void pumpEvents(double deadlineMs) override;
@@ -56,6 +54,9 @@ public:
 
     // The window of a scene, when it has one (for tests and benchmarks).
     SceneWindow* windowOf(const Scene& scene) const;
+
+protected:
+    void attach(Runtime& runtime) override { m_runtime = &runtime; }
 
 private:
     // The window of the scene shown last before this one that is still on screen: the one the

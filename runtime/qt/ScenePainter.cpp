@@ -312,7 +312,7 @@ QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx, PictureSt
     QImage screen(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
     screen.fill(Qt::black);
     QPainter painter(&screen);
-    for (const Scene* scene : runtime.visibleScenesBottomToTop()) {
+    for (const Scene* scene : runtime.scenes().shownBottomToTop()) {
         painter.save();
         painter.translate(px(scene->left()), px(scene->top()));
         paintSceneWindow(painter, *scene, pictures);

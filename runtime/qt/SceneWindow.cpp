@@ -155,8 +155,8 @@ void SceneWindow::keyPressEvent(QKeyEvent* event)
     if (code == 0)
         return;
     const int shift = shiftState(event->modifiers());
-    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), code, shift] {
-        runtime.deliverKeyDown(source, code, shift);
+    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), code, shift] {
+        input.deliverKeyDown(source, code, shift);
     });
 }
 
@@ -171,8 +171,8 @@ void SceneWindow::keyReleaseEvent(QKeyEvent* event)
     if (code == 0)
         return;
     const int shift = shiftState(event->modifiers());
-    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), code, shift] {
-        runtime.deliverKeyUp(source, code, shift);
+    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), code, shift] {
+        input.deliverKeyUp(source, code, shift);
     });
 }
 
@@ -208,10 +208,14 @@ void SceneWindow::mousePressEvent(QMouseEvent* event)
 void SceneWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragOffset) {
+        // The window moves at once; the scene's place follows through the runtime's queue.
         const QPoint to = event->globalPosition().toPoint() - *m_dragOffset;
-        m_scene.setLeft(float(to.x() - m_screenOrigin.x()) * kTwipsPerPixel);
-        m_scene.setTop(float(to.y() - m_screenOrigin.y()) * kTwipsPerPixel);
         move(to);
+        const float left = float(to.x() - m_screenOrigin.x()) * kTwipsPerPixel;
+        const float top = float(to.y() - m_screenOrigin.y()) * kTwipsPerPixel;
+        m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), left, top] {
+            input.deliverMove(source, left, top);
+        });
         return;
     }
     updateCursor(event->position());
@@ -229,8 +233,8 @@ void SceneWindow::mouseReleaseEvent(QMouseEvent* event)
     const QPointF at = clientTwips(event->position());
     const int shift = shiftState(event->modifiers());
     // Raw input only: the runtime finds what is under the point when it delivers the click.
-    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), button, shift, at] {
-        runtime.deliverMouseUp(source, button, shift, float(at.x()), float(at.y()));
+    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), button, shift, at] {
+        input.deliverMouseUp(source, button, shift, float(at.x()), float(at.y()));
     });
 }
 
@@ -246,9 +250,14 @@ void SceneWindow::openChoices(ChoiceList& list)
     const QPointF below = clientOrigin() + QPointF(list.left, list.top + list.height) / kTwipsPerPixel;
     menu.setMinimumWidth(int(list.width / kTwipsPerPixel));
     // The menu only reports the choice; the runtime's dispatcher runs the list's handler.
-    if (QAction* chosen = menu.exec(mapToGlobal(below.toPoint()))) {
-        m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene), text = chosen->text().toStdString()] {
-            runtime.deliverChoose(source, text);
+    const QAction* chosen = nullptr;
+    {
+        const Waits::Guard wait(m_runtime.waits(), "Menu");
+        chosen = menu.exec(mapToGlobal(below.toPoint()));
+    }
+    if (chosen) {
+        m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), text = chosen->text().toStdString()] {
+            input.deliverChoose(source, text);
         });
     }
 }
@@ -258,7 +267,7 @@ void SceneWindow::closeEvent(QCloseEvent* event)
     // Windows close when the game unloads their scene, never on the desktop's say-so: the
     // desktop's request goes to the scene, which may ask whether to quit.
     event->ignore();
-    m_runtime.post([&runtime = m_runtime, source = InputSource::from(m_scene)] { runtime.deliverCloseRequest(source); });
+    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene)] { input.deliverCloseRequest(source); });
 }
 
 void SceneWindow::focusOutEvent(QFocusEvent* event)

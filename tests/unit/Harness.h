@@ -35,9 +35,7 @@ struct Harness {
     explicit Harness(const std::string& scriptText, std::map<std::string, double> soundLengths = {})
         : lengthsSource(std::move(soundLengths)), backend(makeScript(scriptText), trace, fake(), "/game"), runtime(backend)
     {
-        runtime.registerSceneNames(gameSceneNames());
-        backend.attach(runtime);
-        backend.reportScriptErrors();
+        runtime.scenes().addSceneNames(gameSceneNames());
     }
 
     template <class F> int run(F start) { return runtime.run(start); }

@@ -137,7 +137,7 @@ BoxRun speak(const std::string& scriptText, const std::string& language,
         speaker.show();
         for (const auto& [buttons, face] : lines) {
             speaker.script.push_back([&out, &h, buttons, face](Lingue& l) {
-                h.runtime.post([&out, &h] { out.faces.push_back(dumpByName(h.runtime, "MyMsgBox.Faccia")); });
+                h.runtime.input().post([&out, &h] { out.faces.push_back(dumpByName(h.runtime, "MyMsgBox.Faccia")); });
                 l.ShowDialog("line", "Speaker", buttons, face);
                 out.answers.push_back(l.DialogAnswer);
             });

@@ -66,7 +66,7 @@ TEST(Penalty, OnlyAGoalSendsTheBallBehindKeeperAndShooter)
         // The clock shoots at 17000; every flight is still under way 100 ms later.
         Harness h("roll " + std::string(c.roll) + "\n" + attempt(0, c.taps, 50)
                   + "at 16900 dump Order\nat 17100 dump Order\nat 17200 dump Order\nend 17300\n");
-        h.runtime.registerDump("Order", [&h] { return drawingOrder(h.runtime); });
+        h.runtime.dumps().add("Order", [&h] { return drawingOrder(h.runtime); });
         h.run([&] { startAtThePenalty(h.runtime); });
         const auto order = h.lines("dump Order");
         ASSERT_EQ(order.size(), 3u) << c.outcome << "\n" << h.text();
@@ -114,7 +114,6 @@ TEST(Penalty, AThousandRetriesPlayAlikeAndKeepStackAndHeapFlat)
     FakeLengths lengths;
     HeadlessBackend backend(parseScript(in), trace, lengths, "/game");
     Runtime runtime(backend);
-    backend.attach(runtime);
     const int code = runtime.run([&] { startAtThePenalty(runtime); });
 
     EXPECT_EQ(code, 0);
@@ -130,7 +129,7 @@ TEST(Penalty, AThousandRetriesPlayAlikeAndKeepStackAndHeapFlat)
     // Every retry starts from the central loop, at one depth; the waits never nest deeper than one
     // attempt needs (the flight inside the key handler, the question inside its tick).
     EXPECT_EQ(record.depths[1], record.depths[kAttempts - 1]);
-    EXPECT_EQ(record.runtimeDump, "dump Runtime waits=2 deepest=2") << record.runtimeDump;
+    EXPECT_EQ(record.runtimeDump, "dump Runtime waits=But>MyMsgBox deepest=2") << record.runtimeDump;
     EXPECT_LE(record.heap[kAttempts - 1], record.heap[9] + 4096) << "heap at attempt 10: " << record.heap[9] << ", at 1000: " << record.heap[kAttempts - 1];
 }
 

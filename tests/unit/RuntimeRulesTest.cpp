@@ -31,7 +31,7 @@ public:
             Start.setEnabled(false);
             while (logOf(runtime()).ticks.size() < 5) {
                 Beat.setEnabled(true);
-                runtime().pumpEvents();
+                runtime().drawThenHold({});
             }
             runtime().quit();
         };
@@ -83,7 +83,7 @@ public:
             log.events.push_back("pump " + formatNumber(runtime().nowMs()));
             const double until = runtime().nowMs() + 300;
             while (runtime().nowMs() < until)
-                runtime().pumpEvents();
+                runtime().drawThenHold({});
             m_inPump = false;
         };
     }
@@ -179,8 +179,8 @@ TEST(Scenes, UnloadingFromOwnHandlerLetsItFinishAndALaterReferenceLoadsAFreshOne
     std::string markerOfSecond;
     h.run([&] {
         h.runtime.scene<Leaver>().show();
-        while (h.runtime.findLoaded("Leaver"))
-            h.runtime.pumpEvents();
+        while (h.runtime.scenes().findLoaded("Leaver"))
+            h.runtime.drawThenHold({});
         markerOfSecond = h.runtime.scene<Leaver>().marker;
         h.runtime.quit();
     });
@@ -278,7 +278,7 @@ TEST(Input, OnlyTheTopmostModalWindowTakesInput)
     h.run([&] {
         h.runtime.scene<Clicks>().show();
         while (h.runtime.nowMs() < 100)
-            h.runtime.pumpEvents();
+            h.runtime.drawThenHold({});
         h.runtime.scene<Box>().showModal();
     });
     const std::vector<std::string> expected = {"key 65 0,0", "key 67 0,0"};
@@ -322,7 +322,7 @@ public:
 TEST(Dumps, EveryKindPrintsItsFieldsInOrder)
 {
     Harness h("");
-    h.runtime.registerSceneNames({Everything::kName});
+    h.runtime.scenes().addSceneNames({Everything::kName});
     // A scene that exists but is not loaded says so; a name that is not a scene's, or not written
     // as a control's, is nothing at all.
     const std::pair<const char*, const char*> cases[] = {
@@ -399,7 +399,7 @@ public:
     {
         Spin.onTick = [this] {
             for (;;)
-                runtime().pumpEvents();
+                runtime().drawThenHold({});
         };
     }
     void keyDown(int code, int) override
@@ -432,7 +432,7 @@ TEST(Quit, EscThenYesEndsEverythingFromInsideNestedWaits)
     const std::string tail = "250 msgbox flags=36 title=\"Are you Sure?\" prompt=\"Exit?\" -> 6\n250 quit\n";
     ASSERT_GE(trace.size(), tail.size());
     EXPECT_EQ(trace.substr(trace.size() - tail.size()), tail);
-    EXPECT_TRUE(h.runtime.loadedScenes().empty());
+    EXPECT_TRUE(h.runtime.scenes().loaded().empty());
 }
 
 } // namespace

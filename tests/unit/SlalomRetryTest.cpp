@@ -44,7 +44,6 @@ TEST(Slalom, AThousandLossesPlayAlikeAndKeepStackAndHeapFlat)
     FakeLengths lengths;
     HeadlessBackend backend(parseScript(script), trace, lengths, "/game");
     Runtime runtime(backend);
-    backend.attach(runtime);
     const int code = runtime.run([&] {
         // As the story leaves the game before the slalom: the catalogue, a language, the backdrop.
         runtime.module<Lingue>().LoadMessages();

@@ -46,7 +46,7 @@ TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
         send(QEvent::KeyPress, true);
     }
     send(QEvent::KeyRelease, false);
-    h.runtime.pumpEvents();
+    h.runtime.drawThenHold({});
     const std::vector<std::string> expected = {"down 68 2", "down 68 2", "down 68 2", "down 68 2", "up 68 2"};
     EXPECT_EQ(scene.log, expected);
 }
@@ -142,7 +142,7 @@ TEST(Window, RepeatsOfAKeyHeldFromAnotherWindowAreNotPresses)
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&window, &release);
-    h.runtime.pumpEvents();
+    h.runtime.drawThenHold({});
     EXPECT_EQ(scene.log, std::vector<std::string>{"up 13 0"});
 }
 
@@ -174,7 +174,6 @@ struct RealWindows {
     HoldWatch* watch = owned.get();
     QtBackend backend{std::move(owned), "/game"};
     Runtime runtime{backend};
-    RealWindows() { backend.attach(runtime); }
 };
 
 TEST(Window, TheFirstTickFindsTheWindowExposedAndPainted)

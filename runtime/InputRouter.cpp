@@ -1,0 +1,131 @@
+// Delivering queued input to the window that has input, in the way the real game handles it.
+#include "runtime/InputRouter.h"
+
+#include "runtime/Types.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+// Runs a handler of `scene`, keeping the scene alive until it returns.
+template <class F> void callHandler(Scene& scene, F&& handler)
+{
+    auto keepAlive = scene.shared_from_this();
+    handler();
+}
+
+} // namespace
+
+void InputRouter::post(std::function<void()> event) { m_queue.push_back(std::move(event)); }
+
+void InputRouter::deliverQueued()
+{
+    while (!m_queue.empty()) {
+        auto event = std::move(m_queue.front());
+        m_queue.pop_front();
+        event();
+    }
+}
+
+Scene* InputRouter::acceptingInput(const InputSource& source) const
+{
+    Scene* target = m_scenes.inputWindow();
+    if (!target)
+        return nullptr;
+    if (!source.anyWindow && source.window.lock().get() != target)
+        return nullptr;
+    return target;
+}
+
+void InputRouter::deliverKeyDown(const InputSource& source, int keyCode, int shift)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return;
+    // Tab and Shift+Tab move the keyboard between a window's buttons and lists.
+    if (keyCode == kKeyTab && (shift & ~kShift) == 0 && target->moveKeyboard(shift & kShift ? -1 : 1))
+        return;
+    callHandler(*target, [&] {
+        Control* focus = target->keyboardControl();
+        if (target->keyPreview || !focus)
+            target->keyDown(keyCode, shift);
+        if (focus && target->loaded())
+            focus->keyDown(keyCode, shift);
+    });
+}
+
+void InputRouter::deliverKeyUp(const InputSource& source, int keyCode, int shift)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return;
+    if (target->keyPreview || !target->keyboardControl())
+        callHandler(*target, [&] { target->keyUp(keyCode, shift); });
+}
+
+void InputRouter::deliverMouseUp(const InputSource& source, int button, int shift, float x, float y)
+{
+    Scene* target = acceptingInput(source);
+    if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
+        return;
+    if (Control* hit = target->controlAt(x, y)) {
+        const Rect area = hit->visibleArea();
+        callHandler(*target, [&] { hit->mouseUp(button, shift, x - area.left, y - area.top); });
+        return;
+    }
+    callHandler(*target, [&] { target->mouseUp(button, shift, x, y); });
+}
+
+void InputRouter::deliverCloseRequest(const InputSource& source)
+{
+    // A close request is not input to the window that has input: it goes to the window it came
+    // from, which decides what closing means for it (a question, a cancel, or nothing).
+    Scene* scene = source.anyWindow ? m_scenes.inputWindow() : source.window.lock().get();
+    if (scene && scene->loaded() && scene->visible())
+        callHandler(*scene, [&] { scene->closeRequested(); });
+}
+
+void InputRouter::deliverMove(const InputSource& source, float left, float top)
+{
+    // Moving a window is not input to the game: any window the player drags moves, in turn.
+    Scene* scene = source.anyWindow ? m_scenes.inputWindow() : source.window.lock().get();
+    if (scene && scene->loaded() && scene->visible()) {
+        scene->setLeft(left);
+        scene->setTop(top);
+    }
+}
+
+bool InputRouter::deliverPress(const InputSource& source, const std::string& buttonName)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return false;
+    for (Control* c : target->controls()) {
+        if (auto* button = c->as<Button>(); button && button->visible && button->id().text() == buttonName) {
+            callHandler(*target, [&] { button->press(); });
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InputRouter::deliverChoose(const InputSource& source, const std::string& itemText)
+{
+    Scene* target = acceptingInput(source);
+    if (!target)
+        return false;
+    for (Control* c : target->controls()) {
+        auto* list = c->as<ChoiceList>();
+        if (!list || !list->visible)
+            continue;
+        if (std::find(list->items.begin(), list->items.end(), itemText) == list->items.end())
+            continue;
+        callHandler(*target, [&] { list->choose(itemText); });
+        return true;
+    }
+    return false;
+}
+
+} // namespace rt

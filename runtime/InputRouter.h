@@ -1,0 +1,55 @@
+// Input on its way to the game: backends queue raw events here, and the runtime's dispatcher
+// delivers them in order to the window that has input. Input that came from any other window is
+// dropped; a close request goes to the window it came from.
+#pragma once
+
+#include "runtime/SceneRegistry.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rt {
+
+// Where an input event came from: a particular window, or (headless scripts) whichever window
+// has input when the event is delivered.
+struct InputSource {
+    bool anyWindow = true;
+    std::weak_ptr<Scene> window;
+
+    static InputSource any() { return {}; }
+    static InputSource from(Scene& scene) { return {false, scene.weak_from_this()}; }
+};
+
+class InputRouter {
+public:
+    explicit InputRouter(const SceneRegistry& scenes) : m_scenes(scenes) {}
+
+    // Queues an event; the dispatcher runs it, never the backend itself.
+    void post(std::function<void()> event);
+    bool hasPendingInput() const { return !m_queue.empty(); }
+
+    void deliverKeyDown(const InputSource& source, int keyCode, int shift);
+    void deliverKeyUp(const InputSource& source, int keyCode, int shift);
+    // One hit test for real windows and replays alike: the control under the point takes the
+    // click in its own way, else the scene's surface does.
+    void deliverMouseUp(const InputSource& source, int button, int shift, float x, float y);
+    bool deliverPress(const InputSource& source, const std::string& buttonName);
+    void deliverCloseRequest(const InputSource& source);
+    bool deliverChoose(const InputSource& source, const std::string& itemText);
+    // The player dragged the window's title bar: the scene's place follows.
+    void deliverMove(const InputSource& source, float left, float top);
+
+private:
+    friend class Runtime;
+    // Runs the queued events one at a time, in order: a handler may pump and take the next ones itself.
+    void deliverQueued();
+    void clear() { m_queue.clear(); }
+    Scene* acceptingInput(const InputSource& source) const;
+
+    const SceneRegistry& m_scenes;
+    std::deque<std::function<void()>> m_queue;
+};
+
+} // namespace rt
