@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -284,6 +285,33 @@ TEST(Painter, TheButtonThatEnterPressesIsMarked)
     box.moveKeyboard(1);
     EXPECT_GT(secondLine(box.Ok), 128);
     EXPECT_EQ(secondLine(other), 0);
+}
+
+// A drag on the title bar moves the window at once; the scene's place follows through the
+// runtime's queue, never straight from the platform's event.
+TEST(Window, ATitleBarDragReachesTheSceneThroughTheQueue)
+{
+    Harness h("end 100\n");
+    Talking& scene = h.runtime.scene<Talking>();
+    h.runtime.show(scene);
+    HeldKeys held;
+    PictureStore pictures;
+    SceneWindow window(h.runtime, scene, held, pictures);
+    const float left = scene.left();
+    const float top = scene.top();
+    const QPointF onTitle(40, 10);
+    const QPointF start = window.mapToGlobal(onTitle);
+    const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, window.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(30, 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(30, 20), Qt::NoButton);
+    EXPECT_EQ(scene.left(), left) << "the scene moved before the dispatcher ran";
+    h.runtime.drawThenHold({});
+    EXPECT_EQ(scene.left(), left + 30 * 15);
+    EXPECT_EQ(scene.top(), top + 20 * 15);
 }
 
 } // namespace
