@@ -1,5 +1,5 @@
 // The phrase book and the dialogue box: texts byte for byte, the lookup rules, the box's kinds,
-// captions, faces and answers, and one box at a time.
+// captions, faces and answers, one box at a time, and transitions that go to the installed story.
 #include "Harness.h"
 #include "runtime/headless/DumpName.h"
 
