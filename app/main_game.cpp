@@ -7,6 +7,7 @@
 #include "runtime/qt/OneGame.h"
 #include "runtime/qt/QtBackend.h"
 #include "shell/Musique.h"
+#include "story/GameStory.h"
 #include "runtime/sdl/SdlAudio.h"
 
 #include <QApplication>
@@ -313,6 +314,7 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     QtBackend backend(audio.get(), dataFolder());
     Runtime runtime(backend);
+    Transitions::install(runtime, gameStory(runtime));
     oneGame.onShowRequest([&backend] { backend.bringToFront(); });
     return runtime.run([&runtime] { runtime.scene<Musique>(); });
 }

@@ -6,6 +6,7 @@
 #include "runtime/qt/Fonts.h"
 #include "story/GameScenes.h"
 #include "shell/Musique.h"
+#include "story/GameStory.h"
 #include "runtime/sdl/SdlAudio.h"
 
 #include <QGuiApplication>
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     SdlAudio lengths;
     HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
     Runtime runtime(backend);
+    Transitions::install(runtime, gameStory(runtime));
     runtime.scenes().addSceneNames(gameSceneNames());
     const int code = runtime.run([&runtime] { runtime.scene<Musique>(); });
     if (backend.writeFailed()) {

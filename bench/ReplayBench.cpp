@@ -3,6 +3,7 @@
 #include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
 #include "shell/Musique.h"
+#include "story/GameStory.h"
 #include "runtime/sdl/SdlAudio.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ void StartUpThreeSeconds(benchmark::State& state)
         std::ostringstream trace;
         HeadlessBackend backend(parseScript(in), trace, lengths, QCoreApplication::applicationDirPath().toStdString());
         Runtime runtime(backend);
+        Transitions::install(runtime, gameStory(runtime));
         runtime.run([&runtime] { runtime.scene<Musique>(); });
         if (trace.str().find("3000 show Lingua\n") == std::string::npos)
             state.SkipWithError("the start-up did not reach the language picker");

@@ -1,7 +1,9 @@
-// Lingue: the phrase book, its lookups, the dialogue opener and the scene transitions.
+// Lingue: the phrase book, its lookups, the dialogue opener, and the scene transitions handed
+// to the installed story.
 #include "lang/Lingue.h"
 
 #include "lang/MyMsgBox.h"
+#include "lang/Transitions.h"
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
@@ -120,6 +122,14 @@ void Lingue::ShowDialog(const std::string& text, const std::string& title, const
     m_runtime.spinUntil("ShowDialog", [this] { return !m_runtime.scene<MyMsgBox>().visible(); });
     m_runtime.scene<MyMsgBox>().showModal();
 }
+
+void Lingue::GoToMaison() { Transitions::follow(m_runtime, &Transitions::GoToMaison); }
+void Lingue::GoToChemin() { Transitions::follow(m_runtime, &Transitions::GoToChemin); }
+void Lingue::GoToStadio() { Transitions::follow(m_runtime, &Transitions::GoToStadio); }
+void Lingue::GoToMezzoStadio() { Transitions::follow(m_runtime, &Transitions::GoToMezzoStadio); }
+void Lingue::GoToBut() { Transitions::follow(m_runtime, &Transitions::GoToBut); }
+void Lingue::GoToUscitaST() { Transitions::follow(m_runtime, &Transitions::GoToUscitaST); }
+void Lingue::GoToCredits() { Transitions::follow(m_runtime, &Transitions::GoToCredits); }
 
 std::string Lingue::dumpFields() const
 {

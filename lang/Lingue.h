@@ -51,7 +51,8 @@ public:
     // answer is then in DialogAnswer.
     void ShowDialog(const std::string& text, const std::string& title, const std::string& buttons, bool showFace);
 
-    // Transitions: the leaving scene has unloaded itself; these show the next one modally.
+    // Transitions: the leaving scene has unloaded itself; the story installed in the runtime
+    // (lang/Transitions.h) shows the next one modally.
     [[noreturn]] void GoToMaison();
     [[noreturn]] void GoToChemin();
     [[noreturn]] void GoToStadio();

@@ -9,6 +9,7 @@
 #include "scenes/But.h"
 #include "shell/Inizio.h"
 #include "story/GameScenes.h"
+#include "story/GameStory.h"
 
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ struct Harness {
     explicit Harness(const std::string& scriptText, std::map<std::string, double> soundLengths = {})
         : lengthsSource(std::move(soundLengths)), backend(makeScript(scriptText), trace, fake(), "/game"), runtime(backend)
     {
+        Transitions::install(runtime, gameStory(runtime));
         runtime.scenes().addSceneNames(gameSceneNames());
     }
 

@@ -1,16 +1,21 @@
 // The phrase book and the dialogue box: texts byte for byte, the lookup rules, the box's kinds,
-// captions, faces and answers, and one box at a time.
+// captions, faces and answers, one box at a time, and transitions that go to the installed story.
 #include "Harness.h"
 #include "runtime/headless/DumpName.h"
 
 #include "lang/Lingua.h"
 #include "lang/Lingue.h"
 #include "lang/MyMsgBox.h"
+#include "lang/Transitions.h"
 #include "runtime/Scene.h"
+#include "scenes/MezzoStadio.h"
+#include "scenes/Stadio.h"
+#include "shell/Musique.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -229,6 +234,79 @@ TEST(DialogBox, TwoCallsNeverShowTwoBoxesAtOnce)
     const auto dialogs = h.lines("dialog");
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_NE(dialogs[1].find("text=\"second\""), std::string::npos);
+}
+
+// A story that notes the transition a scene asks for and ends the run there.
+class RecordingStory final : public Transitions {
+public:
+    RecordingStory(Runtime& runtime, std::vector<std::string>& calls) : m_runtime(runtime), m_calls(calls) {}
+
+    [[noreturn]] void GoToMaison() override { note("GoToMaison"); }
+    [[noreturn]] void GoToChemin() override { note("GoToChemin"); }
+    [[noreturn]] void GoToStadio() override { note("GoToStadio"); }
+    [[noreturn]] void GoToMezzoStadio() override { note("GoToMezzoStadio"); }
+    [[noreturn]] void GoToBut() override { note("GoToBut"); }
+    [[noreturn]] void GoToUscitaST() override { note("GoToUscitaST"); }
+    [[noreturn]] void GoToCredits() override { note("GoToCredits"); }
+
+private:
+    [[noreturn]] void note(const char* transition)
+    {
+        m_calls.push_back(transition);
+        m_runtime.end(0);
+    }
+
+    Runtime& m_runtime;
+    std::vector<std::string>& m_calls;
+};
+
+// As the story leaves the game before a play scene: the catalogue, a language, the backdrop.
+void startAt(Runtime& runtime, const std::function<void()>& showScene)
+{
+    runtime.module<Lingue>().LoadMessages();
+    runtime.module<Lingue>().SelectedLanguage = "English";
+    runtime.scene<Inizio>().show();
+    showScene();
+}
+
+struct TransitionCase {
+    const char* name;
+    const char* script;
+    std::function<void(Runtime&)> start;
+    const char* transition;
+    const char* nextScene;  // what the game's own story would load next
+    std::size_t loadsOfNext;  // its loads in the whole run: only those before the transition
+};
+
+// The scenes reach the story installed in their runtime, not one linked under them: a recording
+// story hears the one transition and the game's next scene is never loaded.
+TEST(Transitions, ScenesHandOverThroughTheInstalledStory)
+{
+    const TransitionCase cases[] = {
+        {"the picker's OK", "at 3100 choose English\nat 3500 press Ok\nend 10000\n",
+         [](Runtime& r) { r.scene<Musique>(); }, "GoToMaison", "Maison", 0},
+        {"the coach's word at the stadium", "at 20000 press Continua\nend 30000\n",
+         [](Runtime& r) { startAt(r, [&r] { r.scene<Stadio>().showModal(); }); }, "GoToMezzoStadio", "MezzoStadio", 0},
+        {"a lost slalom", "at 1100 press Continua\nat 9200 press Continua\nend 20000\n",
+         [](Runtime& r) { startAt(r, [&r] { r.scene<MezzoStadio>().showModal(); }); }, "GoToMezzoStadio", "MezzoStadio", 1},
+    };
+    for (const TransitionCase& c : cases) {
+        Harness h(c.script);
+        std::vector<std::string> calls;
+        Transitions::install(h.runtime, std::make_unique<RecordingStory>(h.runtime, calls));
+        EXPECT_EQ(h.run([&] { c.start(h.runtime); }), 0) << c.name;
+        EXPECT_EQ(calls, std::vector<std::string>{c.transition}) << c.name << "\n" << h.text();
+        EXPECT_EQ(h.lines(std::string("load ") + c.nextScene).size(), c.loadsOfNext) << c.name;
+    }
+}
+
+// A program that installs no story fails at the first transition, saying why.
+TEST(Transitions, WithoutAStoryTheFirstTransitionThrows)
+{
+    Harness h("end 1000\n");
+    Transitions::install(h.runtime, nullptr);
+    EXPECT_THROW(h.run([&] { h.runtime.module<Lingue>().GoToCredits(); }), std::logic_error);
+    EXPECT_EQ(h.lines("load Credits").size(), 0u);
 }
 
 } // namespace

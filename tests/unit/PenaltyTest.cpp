@@ -114,6 +114,7 @@ TEST(Penalty, AThousandRetriesPlayAlikeAndKeepStackAndHeapFlat)
     FakeLengths lengths;
     HeadlessBackend backend(parseScript(in), trace, lengths, "/game");
     Runtime runtime(backend);
+    Transitions::install(runtime, gameStory(runtime));
     const int code = runtime.run([&] { startAtThePenalty(runtime); });
 
     EXPECT_EQ(code, 0);

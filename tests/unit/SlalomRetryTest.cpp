@@ -44,6 +44,7 @@ TEST(Slalom, AThousandLossesPlayAlikeAndKeepStackAndHeapFlat)
     FakeLengths lengths;
     HeadlessBackend backend(parseScript(script), trace, lengths, "/game");
     Runtime runtime(backend);
+    Transitions::install(runtime, gameStory(runtime));
     const int code = runtime.run([&] {
         // As the story leaves the game before the slalom: the catalogue, a language, the backdrop.
         runtime.module<Lingue>().LoadMessages();

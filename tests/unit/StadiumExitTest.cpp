@@ -40,6 +40,7 @@ struct WatchedExit {
     explicit WatchedExit(const std::string& scriptText) : backend(script(scriptText), out, lengths, "/game"), runtime(backend)
     {
         lengths.lengths = kSoundLengths;
+        Transitions::install(runtime, gameStory(runtime));
         runtime.scenes().addSceneNames(gameSceneNames());
         sink.onLine = [this](const std::string& line) { seen(line); };
     }

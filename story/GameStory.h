@@ -1,0 +1,13 @@
+// The game's story: the transitions between its scenes, which the game and the replay tool
+// install in their runtime (Transitions::install).
+#pragma once
+
+#include "lang/Transitions.h"
+
+#include <memory>
+
+namespace rt {
+class Runtime;
+}
+
+std::unique_ptr<Transitions> gameStory(rt::Runtime& runtime);
