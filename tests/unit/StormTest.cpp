@@ -156,6 +156,19 @@ std::vector<std::string> storyLines(const std::string& trace, const std::string&
     return out;
 }
 
+// Runs a storm and checks what every storm must leave: status 0, no stall, no error line.
+// Returns the trace, and its end with the seed, to show when a later check fails.
+template <class Start> std::pair<std::string, std::string> runStorm(Harness& h, unsigned seed, Start start)
+{
+    const int code = h.run(start);
+    std::string trace = h.text();
+    std::string tail = "seed " + std::to_string(seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+    EXPECT_EQ(code, 0) << tail;
+    EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
+    EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+    return {trace, tail};
+}
+
 TEST(Storm, RandomInputAtTheEndChangesNothingAndTheCreditsEndTheGame)
 {
     // The same path without a storm: the exit as it plays untouched.
@@ -166,12 +179,7 @@ TEST(Storm, RandomInputAtTheEndChangesNothingAndTheCreditsEndTheGame)
 
     for (unsigned seed : {1u, 2u, 3u}) {
         Harness h(wholeStoryScript(seed), kStorySounds);
-        const int code = h.run([&] { h.runtime.scene<Musique>(); });
-        const std::string trace = h.text();
-        const auto tail = "seed " + std::to_string(seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
-        EXPECT_EQ(code, 0) << tail;
-        EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
-        EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+        const auto [trace, tail] = runStorm(h, seed, [&] { h.runtime.scene<Musique>(); });
         EXPECT_EQ(trace.find("-> 6\n"), std::string::npos) << tail;
         EXPECT_NE(trace.find("-> 7\n"), std::string::npos) << "some Esc was asked about, seed " << seed;
 
@@ -243,12 +251,7 @@ TEST(Storm, RandomInputNeverBreaksThePenalty)
     const StormCase cases[] = {{3, "end", " retry"}, {1, "end", " retry slalom"}, {5, "quit", " retry exit"}};
     for (const StormCase& c : cases) {
         Harness h(penaltyStormScript(c.seed));
-        const int code = h.run([&] { startAtThePenalty(h.runtime); });
-        const std::string trace = h.text();
-        const auto tail = "seed " + std::to_string(c.seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
-        EXPECT_EQ(code, 0) << tail;
-        EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
-        EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+        const auto [trace, tail] = runStorm(h, c.seed, [&] { startAtThePenalty(h.runtime); });
         EXPECT_EQ(howItStopped(trace), c.stopped) << tail;
         EXPECT_EQ(penaltyWaysOut(trace), c.outcome) << tail;
     }
@@ -260,12 +263,7 @@ TEST(Storm, RandomInputNeverBreaksTheStory)
     // it loses and starts over until the end: random keys hardly ever win it.
     for (unsigned seed : {1u, 3u, 4u}) {
         Harness h(stormScript(seed));
-        const int code = h.run([&] { h.runtime.scene<Musique>(); });
-        const std::string trace = h.text();
-        const auto tail = "seed " + std::to_string(seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
-        EXPECT_EQ(code, 0) << tail;
-        EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
-        EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+        const auto [trace, tail] = runStorm(h, seed, [&] { h.runtime.scene<Musique>(); });
         EXPECT_EQ(howItStopped(trace), "end") << tail;
         EXPECT_EQ(storyReached(trace), " Lingua Maison Chemin Stadio MezzoStadio") << tail;
         EXPECT_GE(h.lines("load MezzoStadio").size(), 2u) << tail;
