@@ -29,6 +29,7 @@ cd $(1) && export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
   && if ! ctest --output-on-failure -j $(JOBS) -L realwindow $(if $(2),-LE $(2)); then \
        echo "needed a second run: $$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')"; \
        ctest --output-on-failure --rerun-failed; \
+     else echo "needed a second run: none"; \
      fi
 endef
 
