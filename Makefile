@@ -19,14 +19,27 @@ build: setup $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/bin/tobi-game
 
-# Real-window tests time real windows on a shared machine: a failure is run once more before it counts.
+# Runs the tests of build folder $(1), less those labelled $(2) when given: first every
+# deterministic test, once, where one failure fails the run; then the real-window tests (label
+# realwindow), which time real windows on a shared machine: those that fail are named and run once
+# more, and count only if they fail again.
+define run_tests
+cd $(1) && export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+  && ctest --output-on-failure -j $(JOBS) -LE 'realwindow$(if $(2),|$(2))' \
+  && if ! ctest --output-on-failure -j $(JOBS) -L realwindow $(if $(2),-LE $(2)); then \
+       echo "needed a second run: $$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')"; \
+       ctest --output-on-failure --rerun-failed; \
+     else echo "needed a second run: none"; \
+     fi
+endef
+
 test-plain: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
+	$(call run_tests,$(BUILD))
 
 test-sanitize: setup
 	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTOBI_SANITIZE=ON
 	cmake --build $(BUILD_SAN) -j $(JOBS)
-	cd $(BUILD_SAN) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure --repeat until-pass:2 -j $(JOBS) -LE nosan
+	$(call run_tests,$(BUILD_SAN),nosan)
 
 test: test-plain test-sanitize
 

@@ -8,6 +8,13 @@
 #include "shell/Musique.h"
 #include "story/GameStory.h"
 #include "runtime/sdl/SdlAudio.h"
+#include "lang/Lingue.h"
+#include "scenes/But.h"
+#include "scenes/Credits.h"
+#include "scenes/MezzoStadio.h"
+#include "scenes/UscitaST.h"
+#include "shell/Inizio.h"
+#include "sound/Suoni.h"
 
 #include <QGuiApplication>
 
@@ -17,6 +24,59 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+
+namespace {
+
+// The late scenes a script may start at, and how to start there: the globals and the music as the
+// story leaves them on its way there (road question answered Yes, slalom won, a goal and the
+// second button on "Retry?"), then the scene over the backdrop, as the story shows it.
+struct LateStart {
+    const char* scene;
+    void (*lastLookUp)(Lingue&);  // the line the story looked up last
+    const char* dialogAnswer;
+    int shotTaken;
+    const char* music;
+    void (*show)(Runtime&);
+};
+
+template <class Scene> void showModal(Runtime& runtime) { runtime.scene<Scene>().showModal(); }
+
+const LateStart kLateStarts[] = {
+    {MezzoStadio::kName, [](Lingue& l) { l.MsgCoachGreeting(); }, "Niente", kFalse, "\\SndStade", showModal<MezzoStadio>},
+    {But::kName, [](Lingue& l) { l.MsgSlalomRules(); }, "Niente", kFalse, "\\SndStade", showModal<But>},
+    {UscitaST::kName, [](Lingue& l) { l.MsgSlalomRules(); }, "No", kTrue, "\\SndStade", showModal<UscitaST>},
+    {Credits::kName, [](Lingue& l) { l.MsgSlalomRules(); }, "No", kTrue, "\\Sndexit", showModal<Credits>},
+};
+
+// The late start a script's `start` line names, or nothing: none named, or (with an error for the
+// trace) a scene or a language the game cannot start at.
+const LateStart* lateStartOf(Script& script)
+{
+    if (!script.start)
+        return nullptr;
+    const ScriptStart& start = *script.start;
+    for (const LateStart& s : kLateStarts)
+        if (start.scene == s.scene && Lingue::isLanguage(start.language))
+            return &s;
+    script.errors.push_back("line " + std::to_string(start.lineNumber)
+                            + ": start takes MezzoStadio, But, UscitaST or Credits, and a language of the picker: " + start.line);
+    return nullptr;
+}
+
+void startAt(Runtime& runtime, const LateStart& late, const std::string& language)
+{
+    Lingue& lingue = runtime.module<Lingue>();
+    lingue.LoadMessages();
+    lingue.SelectedLanguage = language;
+    late.lastLookUp(lingue);
+    lingue.DialogAnswer = late.dialogAnswer;
+    lingue.ShotTaken = late.shotTaken;
+    runtime.module<Suoni>().SetMusic(late.music);
+    runtime.scene<Inizio>().show();
+    late.show(runtime);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,11 +115,18 @@ int main(int argc, char** argv)
     installFontSubstitutions();
 
     SdlAudio lengths;
+    const LateStart* late = lateStartOf(script);
+    const std::string language = late ? script.start->language : "";
     HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
     runtime.scenes().addSceneNames(gameSceneNames());
-    const int code = runtime.run([&runtime] { runtime.scene<Musique>(); });
+    const int code = runtime.run([&] {
+        if (late)
+            startAt(runtime, *late, language);
+        else
+            runtime.scene<Musique>();
+    });
     if (backend.writeFailed()) {
         std::cerr << "tobi-replay: cannot write the trace: " << std::strerror(backend.writeError()) << "\n";
         return HeadlessBackend::kWriteFailedStatus;

@@ -184,6 +184,14 @@ Script parseScript(std::istream& in)
                 script.screenWidthPx = *width;
                 script.screenHeightPx = *height;
             }
+        } else if (command == "start") {
+            if (w.size() < 2 || w.size() > 3)
+                fail("start needs a scene and an optional language");
+            else if (!script.events.empty())
+                fail("start must come before the first at");
+            else {
+                script.start = ScriptStart{w[1], w.size() == 3 ? w[2] : "English", lineNumber, escaped(line)};
+            }
         } else if (command == "answer") {
             std::deque<int> answers;
             bool good = w.size() > 1;

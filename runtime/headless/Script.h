@@ -20,6 +20,15 @@ struct ScriptEvent {
     std::string text;  // button name, item text, dump target or snapshot file
 };
 
+// A scene to start at instead of the splash (`start SCENE [LANGUAGE]`); the program that runs
+// the script decides which scenes it can start at.
+struct ScriptStart {
+    std::string scene;
+    std::string language = "English";
+    int lineNumber = 0;  // where the line stands, and the line as an error line shows it
+    std::string line;
+};
+
 struct Script {
     int screenWidthPx = 1024;
     int screenHeightPx = 768;
@@ -27,6 +36,7 @@ struct Script {
     std::deque<double> rolls;  // values for the random draws
     std::vector<ScriptEvent> events;
     std::optional<double> end;
+    std::optional<ScriptStart> start;
     std::vector<std::string> errors;  // lines that could not be understood, already worded for the trace
     std::string unreadable;  // why reading stopped (a line or the whole script too long); empty if it did not
 };

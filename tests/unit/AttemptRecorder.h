@@ -5,10 +5,26 @@
 
 #include <malloc.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's allocator keeps its own books: glibc's figures read 0 under it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the program has allocated and not yet freed, from whichever allocator is in use.
+inline std::size_t heapInUse()
+{
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
 
 class AttemptRecorder {
 public:
@@ -26,7 +42,7 @@ public:
         const std::string what = line.substr(space + 1);
         if (what == m_loadLine) {
             depths.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
-            heap.push_back(mallinfo2().uordblks);
+            heap.push_back(heapInUse());
             m_loadedAt = at;
             if (recording())
                 attempts.emplace_back();

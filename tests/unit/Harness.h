@@ -74,11 +74,26 @@ private:
     }
 };
 
-// As the story reaches the penalty: the catalogue, a language, the backdrop, then the scene.
-inline void startAtThePenalty(Runtime& runtime)
+// As the story reaches a late scene: the catalogue, a language, the backdrop, then the scene.
+template <class Scene> void startAt(Runtime& runtime)
 {
     runtime.module<Lingue>().LoadMessages();
     runtime.module<Lingue>().SelectedLanguage = "English";
     runtime.scene<Inizio>().show();
-    runtime.scene<But>().showModal();
+    runtime.scene<Scene>().showModal();
+}
+inline void startAtThePenalty(Runtime& runtime) { startAt<But>(runtime); }
+
+// One penalty attempt from the show at `shown`: the "Press D" box closed at once (the countdown
+// then ends 5 s after the show), `taps` releases of D every `gapMs`, and at full power a release
+// of Shift that shoots. Below full power the clock shoots, 17 s after the show.
+inline std::string penaltyAttempt(int shown, int taps, int gapMs)
+{
+    std::ostringstream s;
+    s << "at " << shown + 1100 << " press Continua\n";
+    for (int i = 0; i < taps; ++i)
+        s << "at " << shown + 5100 + i * gapMs << " key 68\n";
+    if (taps == 100)
+        s << "at " << shown + 5100 + taps * gapMs << " key 16\n";
+    return s.str();
 }

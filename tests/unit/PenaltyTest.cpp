@@ -1,7 +1,5 @@
 // The penalty beyond what a replay's trace shows: which of ball, shooter and keeper is drawn over
-// which while the ball flies, the way out after a goal, and a thousand retries in one run that
-// play alike and keep the stack and the heap flat.
-#include "AttemptRecorder.h"
+// which while the ball flies, and the way out after a goal.
 #include "Harness.h"
 
 #include "scenes/But.h"
@@ -13,20 +11,6 @@
 #include <sstream>
 
 namespace {
-
-// One attempt from the show at `shown`: the "Press D" box closed at once (the countdown then
-// ends 5 s after the show), `taps` releases of D every `gapMs`, and at full power a release of
-// Shift that shoots. Below full power the clock shoots, 17 s after the show.
-std::string attempt(int shown, int taps, int gapMs)
-{
-    std::ostringstream s;
-    s << "at " << shown + 1100 << " press Continua\n";
-    for (int i = 0; i < taps; ++i)
-        s << "at " << shown + 5100 + i * gapMs << " key 68\n";
-    if (taps == 100)
-        s << "at " << shown + 5100 + taps * gapMs << " key 16\n";
-    return s.str();
-}
 
 // Ball, shooter and keeper front first, and whether the keeper is in front of every control and
 // the ball behind every control.
@@ -64,7 +48,7 @@ TEST(Penalty, OnlyAGoalSendsTheBallBehindKeeperAndShooter)
     };
     for (const OrderCase& c : cases) {
         // The clock shoots at 17000; every flight is still under way 100 ms later.
-        Harness h("roll " + std::string(c.roll) + "\n" + attempt(0, c.taps, 50)
+        Harness h("roll " + std::string(c.roll) + "\n" + penaltyAttempt(0, c.taps, 50)
                   + "at 16900 dump Order\nat 17100 dump Order\nat 17200 dump Order\nend 17300\n");
         h.runtime.dumps().add("Order", [&h] { return drawingOrder(h.runtime); });
         h.run([&] { startAtThePenalty(h.runtime); });
@@ -80,7 +64,7 @@ TEST(Penalty, RetryAnsweredWithTheSecondButtonLeavesThePenaltyForGood)
 {
     // Full power and Shift shoot at 10100; "Retry?" comes three seconds after the ball lands and
     // is left open for a while before the second button answers it.
-    Harness h(attempt(0, 100, 50) + "at 16000 press N2\nend 17000\n");
+    Harness h(penaltyAttempt(0, 100, 50) + "at 16000 press N2\nend 17000\n");
     h.run([&] { startAtThePenalty(h.runtime); });
     const std::string trace = h.text();
     const auto retry = h.lines("dialog title=\"Tobi Game\" text=\"Retry?\"");
@@ -89,49 +73,6 @@ TEST(Penalty, RetryAnsweredWithTheSecondButtonLeavesThePenaltyForGood)
     const auto answered = trace.find("16000 answer No\n16000 unload MyMsgBox\n16000 unload But\n");
     EXPECT_NE(answered, std::string::npos) << trace;
     EXPECT_EQ(h.lines("load But").size(), 1u) << trace;
-}
-
-constexpr int kAttempts = 1000;
-// One attempt: the countdown, 100 quick releases of D, Shift to shoot, the ball in the top
-// corner by 7.7 s, "Retry?" three seconds later, answered with the first button at 10.8 s.
-constexpr int kAttemptMs = 10800;
-
-TEST(Penalty, AThousandRetriesPlayAlikeAndKeepStackAndHeapFlat)
-{
-    std::ostringstream script;
-    for (int i = 0; i < kAttempts; ++i) {
-        script << attempt(i * kAttemptMs, 100, 20);
-        if (i + 1 < kAttempts)
-            script << "at " << (i + 1) * kAttemptMs << " press N1\n";
-    }
-    script << "at " << kAttempts * kAttemptMs - 2 << " dump Runtime\nend " << kAttempts * kAttemptMs - 1 << "\n";
-
-    AttemptRecorder record("load But", kAttempts);
-    LineSink sink;
-    sink.onLine = [&](const std::string& line) { record.onLine(line); };
-    std::ostream trace(&sink);
-    std::istringstream in(script.str());
-    FakeLengths lengths;
-    HeadlessBackend backend(parseScript(in), trace, lengths, "/game");
-    Runtime runtime(backend);
-    Transitions::install(runtime, gameStory(runtime));
-    const int code = runtime.run([&] { startAtThePenalty(runtime); });
-
-    EXPECT_EQ(code, 0);
-    ASSERT_EQ(record.depths.size(), std::size_t(kAttempts));
-    ASSERT_EQ(record.attempts.size(), 2u);
-    // The last attempt ends with the run, before its answer: compare what both show up to then.
-    ASSERT_GE(record.attempts.front().size(), record.attempts.back().size());
-    record.attempts.front().resize(record.attempts.back().size());
-    EXPECT_EQ(record.attempts.front(), record.attempts.back());
-    const auto& first = record.attempts.front();
-    EXPECT_NE(std::find_if(first.begin(), first.end(), [](const std::string& l) { return l.find("text=\"Retry?\"") != std::string::npos; }),
-              first.end());
-    // Every retry starts from the central loop, at one depth; the waits never nest deeper than one
-    // attempt needs (the flight inside the key handler, the question inside its tick).
-    EXPECT_EQ(record.depths[1], record.depths[kAttempts - 1]);
-    EXPECT_EQ(record.runtimeDump, "dump Runtime waits=But>MyMsgBox deepest=2") << record.runtimeDump;
-    EXPECT_LE(record.heap[kAttempts - 1], record.heap[9] + 4096) << "heap at attempt 10: " << record.heap[9] << ", at 1000: " << record.heap[kAttempts - 1];
 }
 
 } // namespace

@@ -19,6 +19,7 @@ TEST(Script, ReadsEveryCommand)
 {
     const Script s = parse("# a comment\n\n"
                            "screen 800 600\n"
+                           "start But Fran\xc3\xa7" "ais\n"
                            "answer no yes\nanswer ok\n"
                            "roll 0.5 0\n"
                            "at 10 key 13\n"
@@ -42,6 +43,10 @@ TEST(Script, ReadsEveryCommand)
     EXPECT_EQ(s.events[5].text, "Fran\xc3\xa7" "ais");
     EXPECT_EQ(s.events[6].text, "But.I(8)");
     EXPECT_EQ(s.end, 5000);
+    ASSERT_TRUE(s.start);
+    EXPECT_EQ(s.start->scene, "But");
+    EXPECT_EQ(s.start->language, "Fran\xc3\xa7" "ais");
+    EXPECT_EQ(parse("start Credits\n").start->language, "English");
 }
 
 TEST(Script, BadLinesAreNamedAndSkipped)
@@ -83,6 +88,9 @@ TEST(Script, BadLinesAreNamedAndSkipped)
         {"at 10 click 5 5 -1", "bad click"},
         {"screen 800 9223372036854775808", "screen needs"},
         {"roll 1e-400x", "roll takes"},
+        {"start", "start needs a scene"},
+        {"start But English now", "start needs a scene"},
+        {"start But", "start must come before the first at"},
     };
     for (const Case& c : cases) {
         const Script s = parse(std::string("at 1 key 13\n") + c.line + "\n");

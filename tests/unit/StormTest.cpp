@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -155,6 +156,19 @@ std::vector<std::string> storyLines(const std::string& trace, const std::string&
     return out;
 }
 
+// Runs a storm and checks what every storm must leave: status 0, no stall, no error line.
+// Returns the trace, and its end with the seed, to show when a later check fails.
+template <class Start> std::pair<std::string, std::string> runStorm(Harness& h, unsigned seed, Start start)
+{
+    const int code = h.run(start);
+    std::string trace = h.text();
+    std::string tail = "seed " + std::to_string(seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+    EXPECT_EQ(code, 0) << tail;
+    EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
+    EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+    return {trace, tail};
+}
+
 TEST(Storm, RandomInputAtTheEndChangesNothingAndTheCreditsEndTheGame)
 {
     // The same path without a storm: the exit as it plays untouched.
@@ -165,12 +179,7 @@ TEST(Storm, RandomInputAtTheEndChangesNothingAndTheCreditsEndTheGame)
 
     for (unsigned seed : {1u, 2u, 3u}) {
         Harness h(wholeStoryScript(seed), kStorySounds);
-        const int code = h.run([&] { h.runtime.scene<Musique>(); });
-        const std::string trace = h.text();
-        const auto tail = "seed " + std::to_string(seed) + "\n" + trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
-        EXPECT_EQ(code, 0) << tail;
-        EXPECT_EQ(trace.find(" stall "), std::string::npos) << tail;
-        EXPECT_EQ(trace.find(" error "), std::string::npos) << tail;
+        const auto [trace, tail] = runStorm(h, seed, [&] { h.runtime.scene<Musique>(); });
         EXPECT_EQ(trace.find("-> 6\n"), std::string::npos) << tail;
         EXPECT_NE(trace.find("-> 7\n"), std::string::npos) << "some Esc was asked about, seed " << seed;
 
@@ -188,38 +197,76 @@ TEST(Storm, RandomInputAtTheEndChangesNothingAndTheCreditsEndTheGame)
     }
 }
 
+// How a storm's run stopped: at its end time, or by quitting (Cancel on the picker, a confirmed
+// Esc, a key after the credits).
+std::string howItStopped(const std::string& trace)
+{
+    return trace.ends_with(" quit\n") ? "quit" : trace.ends_with(" end\n") ? "end" : "neither";
+}
+
+// Where the penalty handed over, each way once, in story order: "retry" (the penalty again),
+// "slalom" (back after a miss) and "exit" (after a goal, the second button).
+std::string penaltyWaysOut(const std::string& trace)
+{
+    std::set<std::string> next;
+    std::istringstream in(trace);
+    bool leftPenalty = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string what = line.substr(line.find(' ') + 1);
+        if (what == "unload But")
+            leftPenalty = true;
+        else if (leftPenalty && what.rfind("load ", 0) == 0) {
+            next.insert(what.substr(5));
+            leftPenalty = false;
+        }
+    }
+    std::string out;
+    for (const auto& [scene, way] : {std::pair{"But", "retry"}, {"MezzoStadio", "slalom"}, {"UscitaST", "exit"}})
+        if (next.count(scene))
+            out += std::string(" ") + way;
+    return out;
+}
+
+// The scenes a storm over the story passed (unloaded), and whether an Esc was confirmed.
+std::string storyReached(const std::string& trace)
+{
+    std::string out;
+    for (const char* scene : {"Lingua", "Maison", "Chemin", "Stadio", "MezzoStadio", "But"})
+        if (trace.find(std::string(" unload ") + scene + "\n") != std::string::npos)
+            out += std::string(" ") + scene;
+    if (trace.find("-> 6\n") != std::string::npos)
+        out += " esc-confirmed";
+    return out;
+}
+
+struct StormCase {
+    unsigned seed;
+    const char* stopped;  // howItStopped
+    const char* outcome;  // penaltyWaysOut or storyReached
+};
+
 TEST(Storm, RandomInputNeverBreaksThePenalty)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        Harness h(penaltyStormScript(seed));
-        const int code = h.run([&] { startAtThePenalty(h.runtime); });
-        const std::string trace = h.text();
-        EXPECT_EQ(code, 0) << "seed " << seed;
-        EXPECT_EQ(trace.find(" stall "), std::string::npos) << "seed " << seed;
-        // The ball was kicked and the penalty handed over: to the slalom, a retry or the way out.
-        EXPECT_NE(trace.find(" sound Passo async\n"), std::string::npos) << "seed " << seed;
-        EXPECT_NE(trace.find(" unload But\n"), std::string::npos)
-            << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+    // One seed for each way the penalty can be left; the last reaches the credits, whose first key quits.
+    const StormCase cases[] = {{3, "end", " retry"}, {1, "end", " retry slalom"}, {5, "quit", " retry exit"}};
+    for (const StormCase& c : cases) {
+        Harness h(penaltyStormScript(c.seed));
+        const auto [trace, tail] = runStorm(h, c.seed, [&] { startAtThePenalty(h.runtime); });
+        EXPECT_EQ(howItStopped(trace), c.stopped) << tail;
+        EXPECT_EQ(penaltyWaysOut(trace), c.outcome) << tail;
     }
 }
 
 TEST(Storm, RandomInputNeverBreaksTheStory)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    // Each seed gets through the picker, the house, the road and the stadium to the slalom, which
+    // it loses and starts over until the end: random keys hardly ever win it.
+    for (unsigned seed : {1u, 3u, 4u}) {
         Harness h(stormScript(seed));
-        const int code = h.run([&] { h.runtime.scene<Musique>(); });
-        const std::string trace = h.text();
-        EXPECT_EQ(code, 0) << "seed " << seed;
-        EXPECT_EQ(trace.find(" stall "), std::string::npos) << "seed " << seed;
-        // Either the player confirmed an Esc (a random key may), or the story passed the stadium
-        // and went on in the slalom: lost and started over, or handed over to the penalty.
-        const bool quitByEsc = trace.find("-> 6\n") != std::string::npos;
-        // Or Tab took the picker's keyboard to Cancel and a random Enter pressed it.
-        const bool quitByCancel = trace.find(" quit\n") != std::string::npos && trace.find("unload Lingua\n") == std::string::npos;
-        const bool passedStadium = trace.find("unload Stadio\n") != std::string::npos;
-        const bool playedSlalom = trace.find("unload MezzoStadio\n") != std::string::npos;
-        EXPECT_TRUE(quitByEsc || quitByCancel || (passedStadium && playedSlalom))
-            << "seed " << seed << "\n" << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+        const auto [trace, tail] = runStorm(h, seed, [&] { h.runtime.scene<Musique>(); });
+        EXPECT_EQ(howItStopped(trace), "end") << tail;
+        EXPECT_EQ(storyReached(trace), " Lingua Maison Chemin Stadio MezzoStadio") << tail;
+        EXPECT_GE(h.lines("load MezzoStadio").size(), 2u) << tail;
     }
 }
 

@@ -155,29 +155,21 @@ stacking() { root_windows _NET_CLIENT_LIST_STACKING; }
 
 role_of() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'; }
 
+# The managed window for which $1 (a function of a window id) prints $2, waiting up to $3 s.
+client_where() {
+  local deadline=$((SECONDS + $3)) id
+  while [ $SECONDS -le "$deadline" ]; do
+    for id in $(client_list); do
+      [ "$("$1" "$id")" = "$2" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id" && return 0
+    done
+    sleep 0.05
+  done
+  return 1
+}
 # The managed window whose role is $1 (the scene's name), waiting up to $2 s.
-client_of() {
-  local deadline=$((SECONDS + ${2:-5})) id
-  while [ $SECONDS -le "$deadline" ]; do
-    for id in $(client_list); do
-      [ "$(role_of "$id")" = "$1" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id" && return 0
-    done
-    sleep 0.05
-  done
-  return 1
-}
-
+client_of() { client_where role_of "$1" "${2:-5}"; }
 # The managed window named $1 (a box's title as the desktop shows it), waiting up to $2 s.
-client_named() {
-  local deadline=$((SECONDS + ${2:-5})) id
-  while [ $SECONDS -le "$deadline" ]; do
-    for id in $(client_list); do
-      [ "$(title_of "$id")" = "$1" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id" && return 0
-    done
-    sleep 0.05
-  done
-  return 1
-}
+client_named() { client_where title_of "$1" "${2:-5}"; }
 
 # True once window $1 is no longer on the screen, waiting up to $2 s.
 closed() {
@@ -215,31 +207,21 @@ brightness() {
   import -window root -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 
-# --- Wayland, where windows have no ids to ask about: the game's protocol log and the screen. ---
+# --- Wayland, where windows have no ids to ask about: the game's protocol log (has_keyboard, in
+# lib.sh) and the screen. ---
 
-# True once the game's window named $1 (a box's title) has the keyboard, waiting up to $2 s. The
-# client's protocol log, $wayland_log, ties the title to its toplevel, that to its surface, and
-# the keyboard's last enter to that surface.
-has_keyboard() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -le "$deadline" ]; do
-    awk -v title="set_title(\"$(desktop_name "$1")\")" '
-      /get_xdg_surface\(new id xdg_surface@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
-                                                match($0, /wl_surface@[0-9]+\)/); surfaceOf[x] = substr($0, RSTART, RLENGTH - 1) }
-      /get_toplevel\(new id xdg_toplevel@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
-                                             match($0, /xdg_toplevel@[0-9]+/); surfaceOf[substr($0, RSTART, RLENGTH)] = surfaceOf[x] }
-      index($0, title) { match($0, /xdg_toplevel@[0-9]+/); wanted = surfaceOf[substr($0, RSTART, RLENGTH)] }
-      /wl_keyboard@[0-9]+\.enter\(/ { match($0, /wl_surface@[0-9]+/); focus = substr($0, RSTART, RLENGTH) }
-      /wl_keyboard@[0-9]+\.leave\(/ { focus = "" }
-      END { exit !(wanted != "" && focus == wanted) }' "$wayland_log" && return 0
-    if ! alive; then
-      grep -q "Could not find the Qt platform plugin" "$wayland_log" \
-        && echo "SKIP: Qt has no Wayland platform (scripts/setup.sh installs qt6-wayland)" && exit 77
-      fail "the game ended while waiting for \"$1\" to have the keyboard"
-    fi
-    sleep 0.05
-  done
-  return 1
+# A second start, pid $1, that the caller has given 5 s: it must have ended, with status 0. A
+# failure is noted with the test's `miss`.
+second_start_ended() {
+  if kill -0 "$1" 2>/dev/null; then
+    miss "a second start still runs after 5 s"
+    kill "$1"
+    wait "$1" 2>/dev/null || true
+  elif wait "$1"; then
+    echo "ok: a second start ends with status 0 within 5 s"
+  else
+    miss "a second start ended with status $?"
+  fi
 }
 
 # "WxH+X+Y" of all that is not black below weston's 32 px panel: the game's scenes and boxes on

@@ -92,16 +92,59 @@ answers_esc() {
   return 1
 }
 
+# Waits up to $1 s for the game to end after $2 (what should end it), and fails unless it ends
+# with status 0; with $3 = miss, a failure is noted with the test's `miss` instead and returns 1.
+ends_game() {
+  local note=${3:-fail} status=0
+  for _ in $(seq $(($1 * 20))); do alive || break; sleep 0.05; done
+  if alive; then "$note" "$2 did not end the game"; return 1; fi
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || { "$note" "$2 ended the game with status $status"; return 1; }
+}
+
 # Esc then Yes: the game ends at once with status 0.
 quit_with_esc() {
   xdotool key Escape
   for _ in $(seq 40); do xwininfo -root -tree | grep -q '"Are you Sure?' && break; sleep 0.05; done
   xwininfo -root -tree | grep -q '"Are you Sure?' || fail "Esc did not ask"
   xdotool key Return
-  for _ in $(seq 100); do alive || break; sleep 0.05; done
-  alive && fail "the game did not end after Yes"
-  wait "$game_pid" || fail "the game ended with status $?"
-  game_pid=
+  ends_game 5 "Yes to the quit question"
+}
+
+# --- Wayland, where windows have no ids to ask about ----------------------------------------
+
+# True once the game's window named $1 (a box's title) has the keyboard, waiting up to $2 s. The
+# client's protocol log, $wayland_log, ties the title to its toplevel, that to its surface, and
+# the keyboard's last enter to that surface.
+has_keyboard() {
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -le "$deadline" ]; do
+    awk -v title="set_title(\"$(desktop_name "$1")\")" '
+      /get_xdg_surface\(new id xdg_surface@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
+                                                match($0, /wl_surface@[0-9]+\)/); surfaceOf[x] = substr($0, RSTART, RLENGTH - 1) }
+      /get_toplevel\(new id xdg_toplevel@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
+                                             match($0, /xdg_toplevel@[0-9]+/); surfaceOf[substr($0, RSTART, RLENGTH)] = surfaceOf[x] }
+      index($0, title) { match($0, /xdg_toplevel@[0-9]+/); wanted = surfaceOf[substr($0, RSTART, RLENGTH)] }
+      /wl_keyboard@[0-9]+\.enter\(/ { match($0, /wl_surface@[0-9]+/); focus = substr($0, RSTART, RLENGTH) }
+      /wl_keyboard@[0-9]+\.leave\(/ { focus = "" }
+      END { exit !(wanted != "" && focus == wanted) }' "$wayland_log" && return 0
+    if ! alive; then
+      grep -q "Could not find the Qt platform plugin" "$wayland_log" \
+        && echo "SKIP: Qt has no Wayland platform (scripts/setup.sh installs qt6-wayland)" && exit 77
+      fail "the game ended while waiting for \"$1\" to have the keyboard"
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# The same quit on Wayland, where the question is found by the keyboard it takes.
+quit_with_esc_on_wayland() {
+  xdotool key Escape
+  has_keyboard "Are you Sure?" 5 || fail "Esc did not ask"
+  xdotool key Return
+  ends_game 5 "Yes to the quit question"
 }
 
 # --- Driving the story with real keys and clocked steps -------------------------------------

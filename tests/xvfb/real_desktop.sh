@@ -194,15 +194,7 @@ for _ in $(seq 100); do
   done
   sleep 0.05
 done
-if kill -0 "$second" 2>/dev/null; then
-  miss "a second start still runs after 5 s"
-  kill "$second"
-  wait "$second" 2>/dev/null || true
-elif wait "$second"; then
-  echo "ok: a second start ends with status 0 within 5 s"
-else
-  miss "a second start ended with status $?"
-fi
+second_start_ended "$second"
 [ -z "$opened" ] && echo "ok: a second start opens no window" || miss "a second start opened windows:$opened"
 check "a second start brings the house to the front" becomes_active "$house" 2
 kill "$other" 2>/dev/null || true
@@ -212,10 +204,7 @@ becomes_active "$house" 0 || fail "the house does not have the keyboard to quit"
 xdotool key Escape
 quit=$(client_named "$quit_title" 3) || fail "Esc did not ask"
 xdotool key Return
-for _ in $(seq 100); do alive || break; sleep 0.05; done
-alive && fail "the game did not end after Yes"
-wait "$game_pid" || fail "the game ended with status $? after Yes"
-game_pid=
+ends_game 5 "Yes to the quit question"
 
 # --- Shift+Tab on the picker: from the list back to Cancel, which ends the game. -------------
 start_game
@@ -224,14 +213,8 @@ becomes_active "$picker" 3 || fail "the picker did not get the keyboard"
 xdotool key shift+Tab
 sleep 0.2
 xdotool key Return
-for _ in $(seq 60); do alive || break; sleep 0.05; done
-if alive; then
-  miss "Shift+Tab then Enter on the picker did not press Cancel"
-else
-  wait "$game_pid" && echo "ok: Shift+Tab then Enter on the picker pressed Cancel" \
-    || miss "Cancel after Shift+Tab ended the game with status $?"
-  game_pid=
-fi
+ends_game 3 "Shift+Tab then Enter on the picker (Cancel)" miss \
+  && echo "ok: Shift+Tab then Enter on the picker pressed Cancel"
 
 if [ ${#missed[@]} -gt 0 ]; then
   fail "under $wm: $(printf '%s; ' "${missed[@]}")"

@@ -90,17 +90,11 @@ quit_with_esc
 start_game
 window_of Lingua 10 >/dev/null || fail "no picker"
 xdotool key Tab key Tab key Return
-for _ in $(seq 40); do alive || break; sleep 0.05; done
-alive && fail "Tab, Tab, Enter did not press Cancel"
-wait "$game_pid" || fail "Cancel ended the game with status $?"
-game_pid=
+ends_game 2 "Tab, Tab, Enter on the picker (Cancel)"
 
 # 7. The desktop's close on the picker is Cancel.
 start_game
 picker=$(window_of Lingua 10) || fail "no picker"
 "$x_close" "$picker"
-for _ in $(seq 40); do alive || break; sleep 0.05; done
-alive && fail "closing the picker did not cancel"
-wait "$game_pid" || fail "closing the picker ended the game with status $?"
-game_pid=
+ends_game 2 "closing the picker (Cancel)"
 echo "PASS"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A storm of real input for $2 seconds: random clicks, quick and held keys, pointer moves over
 # whatever is on screen, Esc and close requests, every quit question answered No. A game that
-# ends cleanly (the story's end, a Cancel) is started again; a crash fails. At the end the game
-# still answers, and its resident memory grew by under 2 MB over the storm's last stretch in
-# scenes it had already shown (see note_scenes). With STORM_LOG set, every tenth action appends
+# ends cleanly (the story's end, a Cancel) is started again; a crash, a restart without its picker,
+# or a game that at the end has gone or, in a play scene, no longer answers Esc, fails. A storm of
+# five minutes or more (`make soak`) also checks that resident memory grew by under 2 MB over its
+# last stretch (up to two minutes) in scenes already shown (see note_scenes); a shorter one
+# (CTest's minute) never gets such a stretch, so it leaves memory to the soak. With STORM_LOG set, every tenth action appends
 # "seconds rss-kB restarts roles..." to that file.
 set -euo pipefail
 game=$1
@@ -60,10 +62,12 @@ start_game
 window_of Lingua 10 >/dev/null || fail "no picker"
 xdotool key Return
 end=$((SECONDS + seconds))
-# A long storm goes on past its time (up to twice it) until two minutes have been measured.
-min_measured=0
-[ "$seconds" -lt 300 ] || min_measured=120
-while [ $SECONDS -lt $end ] || { [ "$(measured)" -lt $min_measured ] && [ $SECONDS -lt $((end + seconds)) ]; }; do
+# A long storm measures memory, and goes on past its time (up to twice it) until two minutes
+# have been measured.
+measures_memory=
+[ "$seconds" -lt 300 ] || measures_memory=1
+min_measured=${measures_memory:+120}
+while [ $SECONDS -lt $end ] || { [ "$(measured)" -lt "${min_measured:-0}" ] && [ $SECONDS -lt $((end + seconds)) ]; }; do
   case $((RANDOM % 8)) in
     0|1) xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) click $((1 + RANDOM % 3)) ;;
     2) xdotool mousemove $((RANDOM % 1024)) $((RANDOM % 768)) ;;
@@ -85,12 +89,13 @@ answer_no
 keep_running
 last_rss=$(rss_kb)
 echo "storm: $actions actions in $SECONDS s, $restarts clean restarts, scenes shown:$seen"
-if [ -n "$baseline_rss" ]; then
+if [ -z "$measures_memory" ]; then
+  echo "storm: memory is not checked in a storm under five minutes; make soak checks it"
+elif [ -n "$baseline_rss" ]; then
   echo "storm: resident memory $baseline_rss kB at $baseline_at s, $last_rss kB at the end, $(measured) s later with no new scene"
   [ $((last_rss - baseline_rss)) -lt 2048 ] || fail "resident memory grew from $baseline_rss to $last_rss kB"
 else
-  [ $min_measured -eq 0 ] || fail "the storm never stayed a minute in scenes already shown"
-  echo "storm: no minute without a new scene, so memory was not measured"
+  fail "the storm never stayed a minute in scenes already shown, so memory was not measured"
 fi
 # Still answering: in a play scene Esc brings the question, elsewhere the game is at least alive.
 if window_of Maison 0 >/dev/null 2>&1 || window_of Chemin 0 >/dev/null 2>&1 || window_of MezzoStadio 0 >/dev/null 2>&1; then

@@ -12,10 +12,10 @@ if ! command -v weston >/dev/null; then
   exit 77
 fi
 start_xvfb
-log=$out/wayland-client.log
+wayland_log=$out/wayland-client.log
 fail() {
   echo "FAIL: $*"
-  echo "The last screen: $out/wayland-screen.png; the game's protocol log: $log"
+  echo "The last screen: $out/wayland-screen.png; the game's protocol log: $wayland_log"
   exit 1
 }
 
@@ -27,32 +27,8 @@ weston=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start"
 
-WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" 2>"$log" &
+WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" 2>"$wayland_log" &
 game_pid=$!
-
-# True once the game's window named $1 has the keyboard, waiting up to $2 s. The client's protocol
-# log ties the title to its toplevel, that to its surface, and the keyboard's last enter to that.
-focused() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -le "$deadline" ]; do
-    awk -v title="set_title(\"$1 — Tobi Game\")" '
-      /get_xdg_surface\(new id xdg_surface@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
-                                                match($0, /wl_surface@[0-9]+\)/); surfaceOf[x] = substr($0, RSTART, RLENGTH - 1) }
-      /get_toplevel\(new id xdg_toplevel@/ { match($0, /xdg_surface@[0-9]+/); x = substr($0, RSTART, RLENGTH)
-                                             match($0, /xdg_toplevel@[0-9]+/); surfaceOf[substr($0, RSTART, RLENGTH)] = surfaceOf[x] }
-      index($0, title) { match($0, /xdg_toplevel@[0-9]+/); wanted = surfaceOf[substr($0, RSTART, RLENGTH)] }
-      /wl_keyboard@[0-9]+\.enter\(/ { match($0, /wl_surface@[0-9]+/); focus = substr($0, RSTART, RLENGTH) }
-      /wl_keyboard@[0-9]+\.leave\(/ { focus = "" }
-      END { exit !(wanted != "" && focus == wanted) }' "$log" && return 0
-    if ! alive; then
-      grep -q "Could not find the Qt platform plugin" "$log" \
-        && echo "SKIP: Qt has no Wayland platform (scripts/setup.sh installs qt6-wayland)" && exit 77
-      fail "the game ended while waiting for \"$1\""
-    fi
-    sleep 0.05
-  done
-  return 1
-}
 
 # "WxH+X+Y" of what differs from the backdrop below weston's panel (the panel is 32 px; the pointer
 # is parked on it), or of the pure blue with $1 = blue.
@@ -78,7 +54,7 @@ window_sized() {
   return 1
 }
 
-focused Language 15 || fail "no language window"
+has_keyboard Language 15 || fail "no language window"
 # The blue inside the picker's frame shows it whole on the screen.
 for _ in $(seq 50); do
   picker=$(box_on_screen blue)
@@ -90,14 +66,14 @@ read -r w h x y <<<"$(tr 'x+' '  ' <<<"$picker")"
   || fail "the picker is not whole on the screen: blue at $picker"
 # The choice list's menu opens right below the list, placed against its own window (11, 76 px in).
 xdotool mousemove $((x + 206)) $((y + 42)) click 1
-for _ in $(seq 40); do grep -q 'xdg_popup@[0-9]*\.configure(' "$log" && break; sleep 0.05; done
-menu=$(grep -o 'xdg_popup@[0-9]*\.configure([0-9-]*, [0-9-]*' "$log" | tail -1 | sed 's/.*(//')
+for _ in $(seq 40); do grep -q 'xdg_popup@[0-9]*\.configure(' "$wayland_log" && break; sleep 0.05; done
+menu=$(grep -o 'xdg_popup@[0-9]*\.configure([0-9-]*, [0-9-]*' "$wayland_log" | tail -1 | sed 's/.*(//')
 [ "$menu" = "11, 76" ] || fail "the language menu at (${menu:-nowhere}) in its window"
 xdotool key Escape
 sleep 0.3
 xdotool mousemove 500 0 key Return
 
-focused "Tobi Lanzetti" 10 || fail "Enter at the picker did not lead to the dialogue box"
+has_keyboard "Tobi Lanzetti" 10 || fail "Enter at the picker did not lead to the dialogue box"
 # The first Enter's release went to the closed picker: a press within a second is taken for its repeat.
 sleep 1.1
 xdotool key Return
@@ -109,11 +85,5 @@ xdotool mousemove $((x + 91)) $((y + 264)) click 1 mousemove 500 0
 road=$(window_sized 582x292 10) || fail "no road after clicking the jeep (saw $road)"
 alive || fail "the game ended"
 
-xdotool key Escape
-focused "Are you Sure?" 5 || fail "Esc did not ask"
-xdotool key Return
-for _ in $(seq 100); do alive || break; sleep 0.05; done
-alive && fail "the game did not end after Yes"
-wait "$game_pid" || fail "the game ended with status $?"
-game_pid=
+quit_with_esc_on_wayland
 echo "PASS"

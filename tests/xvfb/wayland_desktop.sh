@@ -66,15 +66,7 @@ second_log=$out/weston-second-start.log
 WAYLAND_DEBUG=client "$game" 2>"$second_log" &
 second=$!
 for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$second" 2>/dev/null; then
-  miss "a second start still runs after 5 s"
-  kill "$second"
-  wait "$second" 2>/dev/null || true
-elif wait "$second"; then
-  echo "ok: a second start ends with status 0 within 5 s"
-else
-  miss "a second start ended with status $?"
-fi
+second_start_ended "$second"
 if grep -q 'get_toplevel(' "$second_log"; then
   miss "a second start opened $(grep -c 'get_toplevel(' "$second_log") windows"
 else
@@ -86,13 +78,7 @@ has_keyboard "Tobi Game" 2 && echo "ok: the house has the keyboard after a secon
   || miss "the house lost the keyboard to a second start"
 
 # Esc then Enter, Yes: the game ends with status 0.
-xdotool key Escape
-has_keyboard "Are you Sure?" 5 || fail "Esc in the house did not ask"
-xdotool key Return
-for _ in $(seq 100); do alive || break; sleep 0.05; done
-alive && fail "the game did not end after Yes"
-wait "$game_pid" || fail "the game ended with status $? after Yes"
-game_pid=
+quit_with_esc_on_wayland
 
 if [ ${#missed[@]} -gt 0 ]; then
   fail "under weston: $(printf '%s; ' "${missed[@]}")"
