@@ -121,6 +121,12 @@ void Lingue::ShowDialog(const std::string& text, const std::string& title, const
     m_runtime.scene<MyMsgBox>().showModal();
 }
 
+void Lingue::Say(void (Lingue::*lookUp)(), const std::string& speaker, const std::string& buttons, bool showFace)
+{
+    (this->*lookUp)();
+    ShowDialog(CurrentMessage, speaker, buttons, showFace);
+}
+
 std::string Lingue::dumpFields() const
 {
     return " SelectedLanguage=" + quoted(SelectedLanguage) + " CurrentMessage=" + quoted(CurrentMessage)
