@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -112,6 +114,48 @@ TEST(SceneOrder, ReversedMemberDeclarationsChangeNothing)
             EXPECT_FALSE(asDeclared.pictures[i].empty()) << c.name << "\n" << asDeclared.trace;
             EXPECT_TRUE(reversed.pictures[i] == asDeclared.pictures[i]) << c.name << ": the picture at " << c.snapsAt[i] << " differs";
         }
+    }
+}
+
+// Two drawn controls and two timers, whose orders a case states.
+class Laid final : public Scene {
+public:
+    static constexpr const char* kName = "Laid";
+    explicit Laid(Runtime& runtime) : Scene(runtime, kName) {}
+    Sprite A{*this, "A", {0, 0, 10, 10}};
+    Label B{*this, {"B", 1}, {0, 0, 10, 10}, kVisible, ""};
+    rt::Timer T1{*this, "T1", 100, false};
+    rt::Timer T2{*this, "T2", 100, false};
+
+    using Scene::setDrawingOrder;
+    using Scene::setTickOrder;
+};
+
+// An order that leaves a control out, names one twice, names what the scene does not have or
+// lists a control of the other kind is a mistake in the scene, found when it is made.
+TEST(SceneOrder, AnOrderNamesEveryControlOfItsKindOnce)
+{
+    struct Mistake {
+        const char* name;
+        std::function<void(Laid&)> state;
+        bool throws;
+    };
+    const Mistake cases[] = {
+        {"complete", [](Laid& s) { s.setDrawingOrder({{"B", 1}, "A"}); s.setTickOrder({"T2", "T1"}); }, false},
+        {"drawn control left out", [](Laid& s) { s.setDrawingOrder({"A"}); }, true},
+        {"timer left out", [](Laid& s) { s.setTickOrder({"T2"}); }, true},
+        {"twice", [](Laid& s) { s.setDrawingOrder({"A", {"B", 1}, "A"}); }, true},
+        {"no such control", [](Laid& s) { s.setDrawingOrder({"A", "B"}); }, true},
+        {"a timer among the drawn", [](Laid& s) { s.setDrawingOrder({"A", {"B", 1}, "T1"}); }, true},
+        {"a drawn control among the timers", [](Laid& s) { s.setTickOrder({"T1", "T2", "A"}); }, true},
+    };
+    for (const Mistake& c : cases) {
+        Harness h("");
+        Laid& scene = h.runtime.scene<Laid>();
+        if (c.throws)
+            EXPECT_THROW(c.state(scene), std::logic_error) << c.name;
+        else
+            EXPECT_NO_THROW(c.state(scene)) << c.name;
     }
 }
 
