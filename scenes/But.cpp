@@ -40,10 +40,7 @@ But::But(Runtime& runtime) : PlayScene(runtime, kName, 4815, 4965, "goal")
         readOut->font = panelFont;
         readOut->alignment = Alignment::Right;
     }
-    countdown.rewind();
-    Conta.foreColor = kBlack;
-    Conta.font = {"Comic Sans MS", 48, true};
-    Conta.alignment = Alignment::Center;
+    countdown.setUpCaption();
     Barra.stretch = true;
     Tobi2.stretch = true;
     Tobi2.toolTipText = "Tobi Lanzetti";

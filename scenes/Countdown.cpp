@@ -14,6 +14,14 @@ Countdown::Countdown(rt::Label& caption, std::string openingTag, std::vector<Sta
     m_stages.insert(m_stages.end(), kFigures.begin(), kFigures.end());
 }
 
+void Countdown::setUpCaption()
+{
+    m_caption.tag = m_openingTag;
+    m_caption.foreColor = rt::kBlack;
+    m_caption.font = {"Comic Sans MS", 48, true};
+    m_caption.alignment = rt::Alignment::Center;
+}
+
 void Countdown::tick()
 {
     // Where the countdown stands before this tick's work, which may wait for the player.

@@ -21,8 +21,9 @@ public:
     // the figures.
     Countdown(rt::Label& caption, std::string openingTag, std::vector<Stage> lead = {});
 
-    // Puts the caption's Tag at the opening; the scene does so once its controls are made.
-    void rewind() { m_caption.tag = m_openingTag; }
+    // Gives the caption the countdown's big black centred letters and puts its Tag at the
+    // opening; the scene does so once its controls are made.
+    void setUpCaption();
 
     // The first tick's work: the box to read.
     std::function<void()> opening;

@@ -28,10 +28,7 @@ MezzoStadio::MezzoStadio(Runtime& runtime) : PlayScene(runtime, kName, 8970, 810
 {
     setDrawingOrder({{"I", 2}, {"I", 1}, "Timer", "Tobi", "Pellacani"});
     setTickOrder({"TmrTop", "Tmrtop2", "Tmrleft2", "Position", "Ready"});
-    countdown.rewind();
-    Timer.foreColor = kBlack;
-    Timer.font = {"Comic Sans MS", 48, true};
-    Timer.alignment = Alignment::Center;
+    countdown.setUpCaption();
     Tobi.toolTipText = "Tobi Lanzetti";
     Pellacani.toolTipText = "Amilcare Pellacani";
     countdown.opening = [this] { lingue().Say(&Lingue::MsgSlalomRules, Lingue::kCoach, "VbOK", false); };
