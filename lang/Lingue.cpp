@@ -123,6 +123,12 @@ void Lingue::ShowDialog(const std::string& text, const std::string& title, const
     m_runtime.scene<MyMsgBox>().showModal();
 }
 
+void Lingue::Say(void (Lingue::*lookUp)(), const std::string& speaker, const std::string& buttons, bool showFace)
+{
+    (this->*lookUp)();
+    ShowDialog(CurrentMessage, speaker, buttons, showFace);
+}
+
 void Lingue::GoToMaison() { Transitions::follow(m_runtime, &Transitions::GoToMaison); }
 void Lingue::GoToChemin() { Transitions::follow(m_runtime, &Transitions::GoToChemin); }
 void Lingue::GoToStadio() { Transitions::follow(m_runtime, &Transitions::GoToStadio); }

@@ -51,6 +51,15 @@ public:
     // answer is then in DialogAnswer.
     void ShowDialog(const std::string& text, const std::string& title, const std::string& buttons, bool showFace);
 
+    // The speakers of the story's lines, as the dialogue box's title names them.
+    static constexpr const char* kTobi = "Tobi Lanzetti";
+    static constexpr const char* kCoach = "Amilcare Pellacani";
+    static constexpr const char* kCoachOfBrescia = "Amilcare Pellacani (Coach of Brescia)";
+
+    // A line of the story said in the dialogue box: looks it up (one of the Msg lookups), then
+    // shows it as ShowDialog does.
+    void Say(void (Lingue::*lookUp)(), const std::string& speaker, const std::string& buttons, bool showFace);
+
     // Transitions: the leaving scene has unloaded itself; the story installed in the runtime
     // (lang/Transitions.h) shows the next one modally.
     [[noreturn]] void GoToMaison();

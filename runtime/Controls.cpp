@@ -98,8 +98,13 @@ std::string Label::dumpFields() const
         + field("tag", tag) + field("fontsize", font.size);
 }
 
+KeyboardControl::KeyboardControl(Scene& scene, ControlKind kind, ControlId id, Rect rect, bool shown, int tab)
+    : BoxControl(scene, kind, std::move(id), rect, shown), tabIndex(tab)
+{
+}
+
 Button::Button(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string text, int tab)
-    : BoxControl(scene, ControlKind::Button, std::move(id), rect, shown), caption(std::move(text)), tabIndex(tab)
+    : KeyboardControl(scene, ControlKind::Button, std::move(id), rect, shown, tab), caption(std::move(text))
 {
 }
 
@@ -128,7 +133,8 @@ std::string Button::dumpFields() const
 
 ChoiceList::ChoiceList(Scene& scene, ControlId id, Rect rect, std::vector<std::string> list, std::string current,
                        int tab)
-    : BoxControl(scene, ControlKind::ChoiceList, std::move(id), rect, kVisible), items(std::move(list)), text(std::move(current)), tabIndex(tab)
+    : KeyboardControl(scene, ControlKind::ChoiceList, std::move(id), rect, kVisible, tab), items(std::move(list)),
+      text(std::move(current))
 {
 }
 

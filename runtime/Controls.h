@@ -1,6 +1,6 @@
 // The controls a scene is built from. Each control registers itself with its scene when it is
-// constructed, so a scene that declares its controls as members in layout order gets the
-// drawing order of its layout table for free: earlier members are drawn over later ones.
+// constructed; the scene then states the order in which they are drawn and its timers tick
+// (Scene::setDrawingOrder, Scene::setTickOrder), so the order of its members does not matter.
 #pragma once
 
 #include "runtime/Scheduler.h"
@@ -67,6 +67,8 @@ public:
     template <class T> const T* as() const { return m_kind == T::kKind ? static_cast<const T*>(this) : nullptr; }
 
 private:
+    friend class Scene;
+
     Scene& m_scene;
     ControlKind m_kind;
     ControlId m_id;
@@ -129,36 +131,43 @@ public:
     std::string dumpFields() const override;
 };
 
-class Button : public BoxControl {
+// A control that Tab can give the keyboard while it is visible, in the order of its tab index.
+class KeyboardControl : public BoxControl {
+public:
+    Font font;
+    int tabIndex = 0;
+
+    bool takesKeyboard() const override { return visible; }
+    int keyboardOrder() const override { return tabIndex; }
+
+protected:
+    KeyboardControl(Scene& scene, ControlKind kind, ControlId id, Rect rect, bool shown, int tabIndex);
+};
+
+class Button : public KeyboardControl {
 public:
     static constexpr ControlKind kKind = ControlKind::Button;
     Button(Scene& scene, ControlId id, Rect rect, Visibility shown, std::string caption, int tabIndex);
 
     std::string caption;
     Color backColor = systemColor(15);
-    Font font;
-    int tabIndex = 0;
     std::function<void()> onClick;
 
     // Enter and Space press the button that has the keyboard; a left click presses it too.
     void keyDown(int keyCode, int shift) override;
     void mouseUp(int button, int shift, float x, float y) override;
     void press();
-    bool takesKeyboard() const override { return visible; }
-    int keyboardOrder() const override { return tabIndex; }
 
     std::string dumpFields() const override;
 };
 
-class ChoiceList : public BoxControl {
+class ChoiceList : public KeyboardControl {
 public:
     static constexpr ControlKind kKind = ControlKind::ChoiceList;
     ChoiceList(Scene& scene, ControlId id, Rect rect, std::vector<std::string> items, std::string text, int tabIndex);
 
     std::vector<std::string> items;
     std::string text;
-    Font font;
-    int tabIndex = 0;
     std::function<void()> onClick;  // an item was chosen; text already holds it
     std::function<void(int keyCode, int shift)> onKeyDown;
     // Opens the list's menu of items on a left click; set by the real backend.
@@ -169,8 +178,6 @@ public:
     void mouseUp(int button, int shift, float x, float y) override;
     // Chooses an item, as the menu does; false when the list has no such item.
     bool choose(const std::string& item);
-    bool takesKeyboard() const override { return visible; }
-    int keyboardOrder() const override { return tabIndex; }
 
     std::string dumpFields() const override;
 };
@@ -243,6 +250,8 @@ public:
     std::string dumpFields() const override;
 
 private:
+    friend class Scene;
+
     std::shared_ptr<Scheduler::Entry> m_entry;  // this timer's place in the runtime's schedule
 };
 

@@ -4,6 +4,7 @@
 #include "runtime/Runtime.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace rt {
 
@@ -98,6 +99,60 @@ bool Scene::moveKeyboard(int step)
     m_keyboard = order[std::size_t(next)];
     m_keyboardMarked = true;
     return true;
+}
+
+namespace {
+
+bool isTimer(const Control* c) { return c->kind() == ControlKind::Timer; }
+
+} // namespace
+
+std::vector<Control*> Scene::listedInFull(std::initializer_list<ControlId> ids, bool timers) const
+{
+    const auto mistake = [this](const std::string& what, const ControlId& id) {
+        return std::logic_error(m_name + ": " + what + " " + id.text() + " in the order of its controls");
+    };
+    std::vector<Control*> listed;
+    for (const ControlId& id : ids) {
+        Control* c = findControl(id.name, id.index);
+        if (!c || isTimer(c) != timers)
+            throw mistake(timers ? "no timer" : "no drawn control", id);
+        if (std::find(listed.begin(), listed.end(), c) != listed.end())
+            throw mistake("twice", id);
+        listed.push_back(c);
+    }
+    for (const Control* c : m_controls)
+        if (isTimer(c) == timers && std::find(listed.begin(), listed.end(), c) == listed.end())
+            throw mistake("left out", c->id());
+    return listed;
+}
+
+// Drawn controls come first and the timers after them, each in its stated order; every control
+// is then ranked by its place.
+void Scene::placeInOrder(const std::vector<Control*>& listed, bool timers)
+{
+    std::vector<Control*> others;
+    std::copy_if(m_controls.begin(), m_controls.end(), std::back_inserter(others), [timers](const Control* c) { return isTimer(c) != timers; });
+    m_controls = timers ? others : listed;
+    const std::vector<Control*>& after = timers ? listed : others;
+    m_controls.insert(m_controls.end(), after.begin(), after.end());
+    for (std::size_t i = 0; i < m_controls.size(); ++i)
+        m_controls[i]->m_drawRank = static_cast<int>(i);
+}
+
+void Scene::setDrawingOrder(std::initializer_list<ControlId> frontToBack)
+{
+    placeInOrder(listedInFull(frontToBack, false), false);
+}
+
+void Scene::setTickOrder(std::initializer_list<ControlId> firstToLast)
+{
+    const std::vector<Control*> timers = listedInFull(firstToLast, true);
+    placeInOrder(timers, true);
+    std::vector<Scheduler::Entry*> entries;
+    for (Control* c : timers)
+        entries.push_back(c->as<Timer>()->m_entry.get());
+    m_runtime.scheduler().rankTies(entries);
 }
 
 Control* Scene::controlAt(float x, float y) const

@@ -6,6 +6,7 @@
 #include "runtime/Controls.h"
 #include "runtime/Types.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,16 @@ public:
     // The window's close control was used: the scene decides (by default nothing happens).
     virtual void closeRequested() {}
 
+protected:
+    // The order that changes the game, stated where a scene lays itself out, so that the order
+    // in which its members are declared changes nothing. Each list names every control of its
+    // kind once; a name left out, unknown or given twice is a mistake in the scene and throws.
+    // Every control but the timers, front first: earlier ones are drawn over later ones and
+    // take the click.
+    void setDrawingOrder(std::initializer_list<ControlId> frontToBack);
+    // The timers: of those that fall due at the same moment, earlier ones tick first.
+    void setTickOrder(std::initializer_list<ControlId> firstToLast);
+
 private:
     friend class Control;
     friend class Runtime;
@@ -107,6 +118,8 @@ private:
     bool m_keyboardMarked = false;
 
     std::vector<Control*> keyboardOrder() const;
+    std::vector<Control*> listedInFull(std::initializer_list<ControlId> ids, bool timers) const;
+    void placeInOrder(const std::vector<Control*>& listed, bool timers);
 };
 
 } // namespace rt

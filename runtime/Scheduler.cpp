@@ -4,6 +4,7 @@
 #include "runtime/Runtime.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace rt {
 
@@ -17,8 +18,19 @@ std::shared_ptr<Scheduler::Entry> Scheduler::add(Timer& timer)
 {
     std::erase_if(m_entries, [](const std::weak_ptr<Entry>& e) { return e.expired(); });
     auto entry = std::make_shared<Entry>(timer);
+    entry->tieRank = m_nextTieRank++;
     m_entries.push_back(entry);
     return entry;
+}
+
+void Scheduler::rankTies(const std::vector<Entry*>& firstToLast)
+{
+    std::vector<unsigned long> ranks;
+    for (const Entry* entry : firstToLast)
+        ranks.push_back(entry->tieRank);
+    std::sort(ranks.begin(), ranks.end());
+    for (std::size_t i = 0; i < firstToLast.size(); ++i)
+        firstToLast[i]->tieRank = ranks[i];
 }
 
 void Scheduler::start(Entry& entry)
@@ -54,7 +66,7 @@ void Scheduler::runDue()
             const auto entry = weak.lock();
             if (!entry || !mayTick(*entry) || entry->dueMs > now || alreadyTicked(entry))
                 continue;
-            if (!next || entry->dueMs < next->dueMs)
+            if (!next || std::tie(entry->dueMs, entry->tieRank) < std::tie(next->dueMs, next->tieRank))
                 next = entry;
         }
         if (!next)

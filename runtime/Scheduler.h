@@ -20,11 +20,16 @@ public:
         bool ticking = false;    // a tick of this timer is on the stack
         double dueMs = 0;        // when the next tick is due, on the runtime's clock
         unsigned starts = 0;     // counts starts, so a tick can tell that it was restarted
+        unsigned long tieRank = 0;  // of timers due together, the lower rank ticks first
     };
 
     explicit Scheduler(std::function<double()> clock) : m_clock(std::move(clock)) {}
 
+    // A new timer ranks after every timer made before it when they fall due together.
     std::shared_ptr<Entry> add(Timer& timer);
+    // Gives these entries their tie ranks again, in the order listed: the same ranks among
+    // themselves, so their order against every other timer stays as it was.
+    void rankTies(const std::vector<Entry*>& firstToLast);
     // A stopped timer switched on: its first tick is due one interval from now.
     void start(Entry& entry);
     // The earliest due time of a timer that may tick (kNever when none).
@@ -38,7 +43,8 @@ private:
     void tick(Entry& entry);
 
     std::function<double()> m_clock;
-    std::vector<std::weak_ptr<Entry>> m_entries;  // in creation order
+    std::vector<std::weak_ptr<Entry>> m_entries;
+    unsigned long m_nextTieRank = 0;
 };
 
 } // namespace rt

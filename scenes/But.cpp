@@ -24,6 +24,11 @@ constexpr const char* kTitle = "Tobi Game";
 
 But::But(Runtime& runtime) : PlayScene(runtime, kName, 4815, 4965, "goal")
 {
+    // Frame stores, then the panel, the pitch's players and the ball.
+    setDrawingOrder({{"I", 7}, {"I", 6}, {"I", 2}, {"I", 1}, {"I", 3}, {"I", 4}, {"I", 5}, {"I", 8}, {"I", 9},
+                     "Label3", "Barra", "Image1", "Seconds", "Label4", "Press", "Conta", "Perce", "Label2", "Label1",
+                     "Line1", "Tobi2", "Tobi", "Borlotti"});
+    setTickOrder({"TimerAspe", "TmrBorlotti", "TmrTop", "Position", "Tmrleft2", "Tmrleft", "Tmrtop2", "Ready", "Timer"});
     backColor = 16744448;
     const Font panelFont{"Arial Black", 14.25f, false};
     for (Label* label : {&Label3, &Label4, &Label2, &Label1}) {
@@ -35,10 +40,7 @@ But::But(Runtime& runtime) : PlayScene(runtime, kName, 4815, 4965, "goal")
         readOut->font = panelFont;
         readOut->alignment = Alignment::Right;
     }
-    Conta.tag = "R";
-    Conta.foreColor = kBlack;
-    Conta.font = {"Comic Sans MS", 48, true};
-    Conta.alignment = Alignment::Center;
+    countdown.setUpCaption();
     Barra.stretch = true;
     Tobi2.stretch = true;
     Tobi2.toolTipText = "Tobi Lanzetti";
@@ -47,6 +49,8 @@ But::But(Runtime& runtime) : PlayScene(runtime, kName, 4815, 4965, "goal")
 
     walker.step = [this](Walker::Direction) { return float(StepSize); };
     walker.useWalkCycle(cycle);
+    countdown.opening = [this] { lingue().ShowDialog("Press \"D\"!!!", "Information", "VbOK", false); };
+    countdown.go = [this] { StartClock(); };
     Ready.onTick = [this] { Ready_Timer(); };
     Timer.onTick = [this] { Timer_Timer(); };
     TmrBorlotti.onTick = [this] { TmrBorlotti_Timer(); };
@@ -60,29 +64,20 @@ void But::load()
     lingue().ShotTaken = kFalse;
 }
 
-// One step a second: the box asking for D, 3, 2, 1, "Go!", then the clock starts and D counts.
+// One step a second until the shot is taken: the box asking for D, 3, 2, 1, "Go!", then the clock.
 void But::Ready_Timer()
 {
-    if (lingue().ShotTaken)
-        return;
-    const std::string state = Conta.tag;
-    if (state == "R") {
-        lingue().ShowDialog("Press \"D\"!!!", "Information", "VbOK", false);
-        Conta.caption = "3";
-        Conta.tag = "3";
-    } else if (state == "3" || state == "2") {
-        const std::string next = state == "3" ? "2" : "1";
-        Conta.caption = next;
-        Conta.tag = next;
-    } else if (state == "1") {
-        Conta.caption = "Go!";
-        Conta.tag = "G";
-    } else if (state == "G") {
-        Timer.setEnabled(true);
-        Ready.setEnabled(false);
-        Conta.visible = false;
-        keyPreview = true;
-    }
+    if (!lingue().ShotTaken)
+        countdown.tick();
+}
+
+// The clock starts, and from now on D counts.
+void But::StartClock()
+{
+    Timer.setEnabled(true);
+    Ready.setEnabled(false);
+    Conta.visible = false;
+    keyPreview = true;
 }
 
 // The clock: at 0 the shot goes with whatever power there is.
@@ -256,6 +251,7 @@ void But::AskRetry()
 
 void But::StopTimers()
 {
-    for (rt::Timer* t : {&Timer, &Ready, &Tmrtop2, &TmrTop, &Tmrleft, &Tmrleft2, &Position, &TimerAspe, &TmrBorlotti})
+    for (rt::Timer* t : {&Timer, &Ready, &TimerAspe, &TmrBorlotti})
         t->setEnabled(false);
+    walker.stopAll();
 }

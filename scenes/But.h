@@ -3,6 +3,7 @@
 // way out of the stadium; a miss sends Tobi back to the slalom.
 #pragma once
 
+#include "scenes/Countdown.h"
 #include "scenes/WalkCycle.h"
 #include "scenes/Walker.h"
 #include "shell/PlayScene.h"
@@ -12,7 +13,6 @@ public:
     static constexpr const char* kName = "But";
     explicit But(Runtime& runtime);
 
-    // Frame stores, then the panel, the pitch's players and the ball; earlier is drawn over later.
     Sprite I7{*this, {"I", 7}, {2160, 120, 240, 240}, kHidden, "ball_plain"};
     Sprite I6{*this, {"I", 6}, {1800, 120, 240, 240}, kHidden, "ball_seams"};
     Sprite I2{*this, {"I", 2}, {960, 120, 405, 690}, kHidden, "key_d_down"};
@@ -42,27 +42,27 @@ public:
 
     rt::Timer TimerAspe{*this, "TimerAspe", 3000, false};
     rt::Timer TmrBorlotti{*this, "TmrBorlotti", 1, false};
-    rt::Timer TmrTop{*this, "TmrTop", 1, false};
-    rt::Timer Position{*this, "Position", 200, false};
-    rt::Timer Tmrleft2{*this, "Tmrleft2", 1, false};
-    rt::Timer Tmrleft{*this, "Tmrleft", 1, false};
-    rt::Timer Tmrtop2{*this, "Tmrtop2", 1, false};
     rt::Timer Ready{*this, "Ready", 1000, true};
     // The twelve-second clock.
     rt::Timer Timer{*this, "Timer", 1000, false};
 
     // The ball rolls on the walker: plain first, then with seams.
-    WalkCycle cycle{Position, Tobi, I7, I6};
-    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    WalkCycle cycle{*this, "Position", 200, Tobi, I7, I6};
+    Walker walker{*this, Tobi, {1, 1, 1, 1}};
+    // The "Press D" box, the figures and "Go!" on the caption Conta.
+    Countdown countdown{Conta, "R"};
     int StepSize = 120;
     int ShotRoll = 0;
 
     void load() override;
     void keyUp(int keyCode, int shift) override;
+    // Stops every timer of the scene; the stadium exit does so too before it closes the scene.
+    void StopTimers();
 
 private:
     void sceneKeyDown(int keyCode, int shift) override;
     void Ready_Timer();
+    void StartClock();
     void Timer_Timer();
     void TmrBorlotti_Timer();
     int power() const;
@@ -76,5 +76,4 @@ private:
     void BallLeg(float x, float y);
     void Celebrate(const char* text);
     void AskRetry();
-    void StopTimers();
 };

@@ -14,6 +14,8 @@ constexpr float kQuestionLeft = 3360;
 
 Chemin::Chemin(Runtime& runtime) : PlayScene(runtime, kName, 8730, 4380, "road")
 {
+    setDrawingOrder({{"I", 1}, {"I", 2}, "Tobi"});
+    setTickOrder({"AnimationSta", "AnimationPol", "TmrTop", "Tmrtop2", "Tmrleft", "Tmrleft2"});
     Tobi.toolTipText = "Tojeep";
     walker.step = [this](Walker::Direction) { return float(StepSize); };
     walker.useFacing(I1, I2);
@@ -58,17 +60,13 @@ bool Chemin::askRoadQuestionIfDue()
         return false;
     StepSize = 180;
     QuestionAsked = true;
-    Tmrleft2.setEnabled(true);
-    lingue().MsgGoToStadium();
-    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbYesNo", true);
+    lingue().Say(&Lingue::MsgGoToStadium, Lingue::kTobi, "VbYesNo", true);
     if (lingue().DialogAnswer == "Si") {
         AnimationSta.setEnabled(true);
         return true;
     }
-    lingue().MsgNotCalledUp();
-    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbOk", true);
-    lingue().MsgAreYouSure();
-    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbYesNo", true);
+    lingue().Say(&Lingue::MsgNotCalledUp, Lingue::kTobi, "VbOk", true);
+    lingue().Say(&Lingue::MsgAreYouSure, Lingue::kTobi, "VbYesNo", true);
     if (lingue().DialogAnswer == "No")
         AnimationSta.setEnabled(true);
     else
@@ -99,9 +97,8 @@ void Chemin::AnimationPol_Timer()
     driveLeftTo(-1015, 1680, -1015);
 
     suoni().PlayPoliceWait();
-    lingue().MsgPoliceStop();
     lingue().SetPoliceTitle();
-    lingue().ShowDialog(lingue().CurrentMessage, lingue().PoliceTitle, "VbOk", false);
+    lingue().Say(&Lingue::MsgPoliceStop, lingue().PoliceTitle, "VbOk", false);
     StepSize = 200;
 
     walker.setTargets(3240 - std::floor(Tobi.width / 2), 2440 - std::floor(Tobi.height / 2));

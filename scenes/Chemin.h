@@ -16,12 +16,8 @@ public:
 
     Timer AnimationSta{*this, "AnimationSta", 50, false};
     Timer AnimationPol{*this, "AnimationPol", 50, false};
-    Timer TmrTop{*this, "TmrTop", 50, false};
-    Timer Tmrtop2{*this, "Tmrtop2", 50, false};
-    Timer Tmrleft{*this, "Tmrleft", 50, false};
-    Timer Tmrleft2{*this, "Tmrleft2", 50, false};
 
-    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    Walker walker{*this, Tobi, {50, 50, 50, 50}};
     int StepSize = 200;
     float TopLimit = 1200;
     int CornerLeft = 5280;

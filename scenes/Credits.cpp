@@ -71,6 +71,8 @@ std::string creditsText()
 
 Credits::Credits(Runtime& runtime) : PlayScene(runtime, kName, 8130, 5550, {})
 {
+    setDrawingOrder({"Tobi", "Scorre"});
+    setTickOrder({"Moves"});
     icon.clear();
     backColor = systemColor(8);  // the window text colour: black
     Tobi.backColor = kBlack;

@@ -14,6 +14,9 @@ constexpr float kDepartureStep = 250;
 
 Maison::Maison(Runtime& runtime) : PlayScene(runtime, kName, 5865, 4665, "house")
 {
+    // The walking character over the jeep.
+    setDrawingOrder({{"I", 2}, {"I", 1}, "Tobi", "Tojeep"});
+    setTickOrder({"Timer1", "TmrParte", "Tmrleft2", "Tmrleft", "Tmrtop2", "Position", "TmrTop"});
     Tobi.toolTipText = "Tobias Lanzetti";
     Tojeep.toolTipText = "ToJeep";
     Tojeep.mouseIcon = "hand_cursor";
@@ -34,8 +37,7 @@ void Maison::load()
 void Maison::Timer1_Timer()
 {
     Timer1.setEnabled(false);
-    lingue().MsgMustTrain();
-    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbOK", true);
+    lingue().Say(&Lingue::MsgMustTrain, Lingue::kTobi, "VbOK", true);
 }
 
 void Maison::sceneKeyDown(int keyCode, int shift)
@@ -69,7 +71,7 @@ bool Maison::tobiIsAtRestInTheJeep() const
 {
     const bool across = Tojeep.left <= Tobi.left && Tobi.left <= Tojeep.left + Tojeep.width;
     const bool down = Tojeep.top <= Tobi.top && Tobi.top <= Tojeep.top + Tojeep.height;
-    return Tobi.visible && across && down && !Position.enabled();
+    return Tobi.visible && across && down && !cycle.running();
 }
 
 void Maison::BoardJeep()

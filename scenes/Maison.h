@@ -10,7 +10,6 @@ public:
     static constexpr const char* kName = "Maison";
     explicit Maison(Runtime& runtime);
 
-    // Drawing order: the walking character over the jeep.
     Sprite I2{*this, {"I", 2}, {5640, 4200, 240, 450}, kHidden, "walk2"};
     Sprite I1{*this, {"I", 1}, {5400, 4200, 240, 450}, kHidden, "walk1"};
     Sprite Tobi{*this, "Tobi", {2760, 3120, 240, 450}};
@@ -18,14 +17,9 @@ public:
 
     Timer Timer1{*this, "Timer1", 1, true};
     Timer TmrParte{*this, "TmrParte", 50, false};
-    Timer Tmrleft2{*this, "Tmrleft2", 50, false};
-    Timer Tmrleft{*this, "Tmrleft", 50, false};
-    Timer Tmrtop2{*this, "Tmrtop2", 50, false};
-    Timer Position{*this, "Position", 200, false};
-    Timer TmrTop{*this, "TmrTop", 50, false};
 
-    WalkCycle cycle{Position, Tobi, I2, I1};
-    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    WalkCycle cycle{*this, "Position", 200, Tobi, I2, I1};
+    Walker walker{*this, Tobi, {50, 50, 50, 50}};
     float TopLimit = 3150;
 
     void load() override;

@@ -26,13 +26,14 @@ constexpr Cone kCones[] = {{7320, true}, {6720, false}, {5880, true}, {5160, fal
 
 MezzoStadio::MezzoStadio(Runtime& runtime) : PlayScene(runtime, kName, 8970, 8100, "half_pitch")
 {
-    Timer.tag = "M";
-    Timer.foreColor = kBlack;
-    Timer.font = {"Comic Sans MS", 48, true};
-    Timer.alignment = Alignment::Center;
+    setDrawingOrder({{"I", 2}, {"I", 1}, "Timer", "Tobi", "Pellacani"});
+    setTickOrder({"TmrTop", "Tmrtop2", "Tmrleft2", "Position", "Ready"});
+    countdown.setUpCaption();
     Tobi.toolTipText = "Tobi Lanzetti";
     Pellacani.toolTipText = "Amilcare Pellacani";
-    Ready.onTick = [this] { Ready_Timer(); };
+    countdown.opening = [this] { lingue().Say(&Lingue::MsgSlalomRules, Lingue::kCoach, "VbOK", false); };
+    countdown.go = [this] { StartRun(); };
+    Ready.onTick = [this] { countdown.tick(); };
     TmrTop.onTick = [this] { TmrTop_Timer(); };
     Tmrtop2.onTick = [this] { Tmrtop2_Timer(); };
     Tmrleft2.onTick = [this] { Tmrleft2_Timer(); };
@@ -45,28 +46,13 @@ void MezzoStadio::load()
         but->unload();
 }
 
-// One step a second: the rules, "Ready?", 3, 2, 1, "Go!", then the run starts.
-void MezzoStadio::Ready_Timer()
+// The countdown is over: Tobi sets off, and the arrows steer him.
+void MezzoStadio::StartRun()
 {
-    const std::string state = Timer.tag;
-    if (state == "M") {
-        lingue().MsgSlalomRules();
-        lingue().ShowDialog(lingue().CurrentMessage, "Amilcare Pellacani", "VbOK", false);
-        Timer.caption = "Ready?";
-        Timer.tag = "R";
-    } else if (state == "R" || state == "3" || state == "2") {
-        const std::string next = state == "R" ? "3" : state == "3" ? "2" : "1";
-        Timer.caption = next;
-        Timer.tag = next;
-    } else if (state == "1") {
-        Timer.caption = "Go!";
-        Timer.tag = "G";
-    } else if (state == "G") {
-        Tmrleft2.setEnabled(true);
-        Timer.visible = false;
-        Ready.setEnabled(false);
-        Position.setEnabled(true);
-    }
+    Tmrleft2.setEnabled(true);
+    Timer.visible = false;
+    Ready.setEnabled(false);
+    cycle.start();
 }
 
 // The arrows steer only once the countdown is over; auto-repeat re-enables a running timer harmlessly.
@@ -108,7 +94,7 @@ void MezzoStadio::Tmrleft2_Timer()
     if (cx == kFinishX) {
         Tmrleft2.setEnabled(false);
         Ready.setEnabled(false);
-        Position.setEnabled(false);
+        cycle.stop();
         unload();
         lingue().GoToBut();
     }
@@ -138,12 +124,11 @@ void MezzoStadio::LoseSlalom()
     TmrTop.setEnabled(false);
     Tmrtop2.setEnabled(false);
     Tmrleft2.setEnabled(false);
-    lingue().MsgSlalomLost();
-    lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbOk", true);
+    lingue().Say(&Lingue::MsgSlalomLost, Lingue::kTobi, "VbOk", true);
     Ready.setEnabled(false);
     Tmrtop2.setEnabled(false);
     Tmrleft2.setEnabled(false);
-    Position.setEnabled(false);
+    cycle.stop();
     TmrTop.setEnabled(false);
     unload();
     lingue().GoToMezzoStadio();

@@ -3,6 +3,7 @@
 // lane means starting over from the coach's explanation, the finish leads to the penalty.
 #pragma once
 
+#include "scenes/Countdown.h"
 #include "scenes/WalkCycle.h"
 #include "shell/PlayScene.h"
 
@@ -21,17 +22,18 @@ public:
     rt::Timer TmrTop{*this, "TmrTop", 50, false};
     rt::Timer Tmrtop2{*this, "Tmrtop2", 50, false};
     rt::Timer Tmrleft2{*this, "Tmrleft2", 100, false};
-    rt::Timer Position{*this, "Position", 200, false};
     rt::Timer Ready{*this, "Ready", 1000, true};
 
-    WalkCycle cycle{Position, Tobi, I2, I1};
+    WalkCycle cycle{*this, "Position", 200, Tobi, I2, I1};
+    // The coach's rules, "Ready?", the figures and "Go!" on the caption Timer.
+    Countdown countdown{Timer, "M", {{"R", "Ready?"}}};
 
     void load() override;
     void keyUp(int keyCode, int shift) override;
 
 private:
     void sceneKeyDown(int keyCode, int shift) override;
-    void Ready_Timer();
+    void StartRun();
     void TmrTop_Timer();
     void Tmrtop2_Timer();
     void Tmrleft2_Timer();

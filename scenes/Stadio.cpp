@@ -14,20 +14,27 @@ constexpr std::array<float, 4> kSteps = {65, 80, 70, 70};
 // The centre spot, where Tobi's own centre ends up.
 constexpr float kCentreSpotX = 5880;
 constexpr float kCentreSpotY = 3720;
-constexpr const char* kCoachTitle = "Amilcare Pellacani (Coach of Brescia)";
+// Tobi waits unseen in the tunnel below the pitch, the coach at the centre circle.
+const StadiumScene::Opening kOpening = {
+    .coach = {5160, 2280, 255, 480},
+    .tobi = {5880, 7080, 270, 465},
+    .tobiShown = kHidden,
+    .tobiPicture = {},
+    .walkIntervalsMs = {80, 80, 80, 55},
+};
 } // namespace
 
-Stadio::Stadio(Runtime& runtime) : StadiumScene(runtime, kName)
+Stadio::Stadio(Runtime& runtime) : StadiumScene(runtime, kName, kOpening)
 {
-    Pellacani.toolTipText = "Amilcare Pellacani";
-    Tobi.toolTipText = "Tobi Lanzetti";
+    setDrawingOrder({{"I", 6}, {"I", 5}, {"I", 2}, {"I", 1}, "Pellacani", "Tobi"});
+    setTickOrder({"Entra", "Position", "Tmrleft2", "Tmrleft", "Tmrtop2", "TmrTop", "Pkg"});
     walker.step = [](Walker::Direction d) { return kSteps[d]; };
+    cycle.setFrames(I1, I2);
     // Tobi is heard coming up the tunnel, but once he is in sight his steps are silent.
     cycle.afterFrame = [this] {
         if (!Tobi.visible)
             suoni().PlayStep();
     };
-    walker.useWalkCycle(cycle);
     Pkg.onTick = [this] { Pkg_Timer(); };
     Entra.onTick = [this] { Entra_Timer(); };
 }
@@ -40,7 +47,7 @@ void Stadio::Pkg_Timer()
     suoni().SetMusicEnabled(true);
     suoni().SetMusic("\\SndStade");
     Entra.setEnabled(true);
-    Position.setEnabled(true);
+    cycle.start();
 }
 
 void Stadio::Entra_Timer()
@@ -49,7 +56,7 @@ void Stadio::Entra_Timer()
     Tobi.visible = true;
     suoni().PlayBravo();
 
-    WalkCentreTo(walker, Tobi, kCentreSpotX, kCentreSpotY);
+    WalkCentreTo(kCentreSpotX, kCentreSpotY);
     walker.WaitWalkEnd();
 
     Celebrate();
@@ -62,20 +69,17 @@ void Stadio::Entra_Timer()
 // Arms up to the crowd behind him, then to the crowd in front; then the photographers.
 void Stadio::Celebrate()
 {
-    CheerInPose(Tobi, I5);
-    CheerInPose(Tobi, I6);
+    CheerInPose(I5);
+    CheerInPose(I6);
     Photographers();
 }
 
 void Stadio::MeetTheCoach()
 {
     if (lingue().StoppedByPolice) {
-        lingue().MsgCoachWaiting();
-        lingue().ShowDialog(lingue().CurrentMessage, kCoachTitle, "VbOK", false);
-        lingue().MsgWrongRoad();
-        lingue().ShowDialog(lingue().CurrentMessage, "Tobi Lanzetti", "VbOK", true);
+        lingue().Say(&Lingue::MsgCoachWaiting, Lingue::kCoachOfBrescia, "VbOK", false);
+        lingue().Say(&Lingue::MsgWrongRoad, Lingue::kTobi, "VbOK", true);
     } else {
-        lingue().MsgCoachGreeting();
-        lingue().ShowDialog(lingue().CurrentMessage, kCoachTitle, "VbOK", false);
+        lingue().Say(&Lingue::MsgCoachGreeting, Lingue::kCoachOfBrescia, "VbOK", false);
     }
 }

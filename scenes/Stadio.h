@@ -3,8 +3,6 @@
 #pragma once
 
 #include "scenes/StadiumScene.h"
-#include "scenes/WalkCycle.h"
-#include "scenes/Walker.h"
 
 class Stadio final : public StadiumScene {
 public:
@@ -15,19 +13,9 @@ public:
     Sprite I5{*this, {"I", 5}, {6360, 5760, 420, 465}, kHidden, "cheer_back"};
     Sprite I2{*this, {"I", 2}, {5760, 5760, 270, 465}, kHidden, "walk_away2"};
     Sprite I1{*this, {"I", 1}, {5520, 5760, 270, 465}, kHidden, "walk_away1"};
-    Sprite Pellacani{*this, "Pellacani", {5160, 2280, 255, 480}, kVisible, "coach"};
-    Sprite Tobi{*this, "Tobi", {5880, 7080, 270, 465}, kHidden};
 
     Timer Entra{*this, "Entra", 1500, false};
-    Timer Position{*this, "Position", 200, false};
-    Timer Tmrleft2{*this, "Tmrleft2", 80, false};
-    Timer Tmrleft{*this, "Tmrleft", 80, false};
-    Timer Tmrtop2{*this, "Tmrtop2", 55, false};
-    Timer TmrTop{*this, "TmrTop", 80, false};
     Timer Pkg{*this, "Pkg", 1, true};
-
-    WalkCycle cycle{Position, Tobi, I1, I2};
-    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
 
 private:
     void Pkg_Timer();

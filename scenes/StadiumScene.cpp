@@ -10,16 +10,26 @@ namespace {
 constexpr int kCameraClicks = 5;
 } // namespace
 
-StadiumScene::StadiumScene(Runtime& runtime, const char* name) : PlayScene(runtime, name, 11895, 7350, "stadium") {}
+StadiumScene::StadiumScene(Runtime& runtime, const char* name, const Opening& opening)
+    : PlayScene(runtime, name, 11895, 7350, "stadium"),
+      Pellacani(*this, "Pellacani", opening.coach, kVisible, "coach"),
+      Tobi(*this, "Tobi", opening.tobi, opening.tobiShown, opening.tobiPicture),
+      cycle(*this, "Position", 200, Tobi, Tobi, Tobi),
+      walker(*this, Tobi, opening.walkIntervalsMs)
+{
+    Pellacani.toolTipText = "Amilcare Pellacani";
+    Tobi.toolTipText = "Tobi Lanzetti";
+    walker.useWalkCycle(cycle);
+}
 
-void StadiumScene::WalkCentreTo(Walker& walker, const Sprite& Tobi, float x, float y)
+void StadiumScene::WalkCentreTo(float x, float y)
 {
     const float goalX = x - std::floor(Tobi.width / 2);
     const float goalY = y - std::floor(Tobi.height / 2);
     walker.WalkToward(goalX, goalY, goalX, goalY);
 }
 
-void StadiumScene::CheerInPose(Sprite& Tobi, const Sprite& pose)
+void StadiumScene::CheerInPose(const Sprite& pose)
 {
     Tobi.setPicture(pose.picture());
     runtime().drawThenHold([this] { suoni().PlayBravoWait(); });

@@ -23,18 +23,27 @@ constexpr float kSaluteTop = 6480;
 // Footsteps are heard once the coach is below this Top.
 constexpr float kStepsHeardBelow = 6600;
 constexpr float kStep = 60;
+// Tobi in sight on the left of the pitch, side on; the coach in the middle.
+const StadiumScene::Opening kOpening = {
+    .coach = {5820, 4080, 255, 480},
+    .tobi = {2400, 3480, 300, 450},
+    .tobiShown = kVisible,
+    .tobiPicture = "side_walk2",
+    .walkIntervalsMs = {50, 50, 50, 50},
+};
 } // namespace
 
-UscitaST::UscitaST(Runtime& runtime) : StadiumScene(runtime, kName)
+UscitaST::UscitaST(Runtime& runtime) : StadiumScene(runtime, kName, kOpening)
 {
-    Pellacani.toolTipText = "Amilcare Pellacani";
-    Tobi.toolTipText = "Tobi Lanzetti";
+    setDrawingOrder({{"I", 11}, {"I", 10}, {"I", 9}, {"I", 8}, {"I", 5}, {"I", 4}, {"I", 3}, {"I", 1}, {"I", 2},
+                     "Pellacani", "Tobi"});
+    setTickOrder({"Entra", "PellacaniPosition", "Position", "Tmrleft2", "Tmrleft", "Tmrtop2", "TmrTop"});
     walker.step = [](Walker::Direction) { return kStep; };
     walker.before[Walker::Down] = [this] {
         TmrTop_Before();
         return false;
     };
-    walker.useWalkCycle(cycle);
+    cycle.setFrames(I2, I1);
     cycle.afterFrame = [this] {
         if (Pellacani.top > kStepsHeardBelow)
             suoni().PlayStep();
@@ -46,11 +55,8 @@ UscitaST::UscitaST(Runtime& runtime) : StadiumScene(runtime, kName)
 void UscitaST::load()
 {
     But* but = runtime().findLoaded<But>();
-    if (but) {
-        for (rt::Timer* timer : {&but->Timer, &but->Ready, &but->Tmrtop2, &but->TmrTop, &but->Tmrleft, &but->Tmrleft2,
-                                 &but->Position, &but->TimerAspe, &but->TmrBorlotti})
-            timer->setEnabled(false);
-    }
+    if (but)
+        but->StopTimers();
     suoni().SetMusic("\\Sndexit");
     SetFrames(2, 1);
     if (but)
@@ -62,20 +68,20 @@ void UscitaST::Entra_Timer()
     Entra.setEnabled(false);
 
     // To the middle of the pitch, then a wave to the crowd and the photographers.
-    WalkCentreTo(walker, Tobi, kMiddleX, kMiddleY);
+    WalkCentreTo(kMiddleX, kMiddleY);
     walker.WaitWalkEnd();
-    CheerInPose(Tobi, I3);
+    CheerInPose(I3);
     Photographers();
 
     // Down into the tunnel, facing the viewer now, the coach walking ahead.
     SetFrames(5, 4);
     cycle.WalkFrame = true;
-    Position.setEnabled(true);
+    cycle.start();
     const float goalX = kMiddleX - std::floor(Tobi.width / 2);
     walker.WalkToward(goalX, kTunnelY, goalX, kTunnelY);
     walker.WaitWalkEnd([this] {
         if (Tobi.top >= kCoachFollowsFrom)
-            PellacaniPosition.setEnabled(true);
+            coachCycle.start();
     });
 
     suoni().PlayCarWait();
@@ -90,10 +96,10 @@ void UscitaST::TmrTop_Before()
     if (Tobi.top >= kCoachFollowsFrom)
         Pellacani.top += kStep;
     if (Tobi.top == kSaluteTop) {
-        Position.setEnabled(false);
-        CheerInPose(Tobi, I10);
-        CheerInPose(Tobi, I11);
-        Position.setEnabled(true);
+        cycle.stop();
+        CheerInPose(I10);
+        CheerInPose(I11);
+        cycle.start();
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "scenes/StadiumScene.h"
 #include "scenes/WalkCycle.h"
-#include "scenes/Walker.h"
 
 class UscitaST final : public StadiumScene {
 public:
@@ -20,25 +19,15 @@ public:
     Sprite I3{*this, {"I", 3}, {3600, 6480, 330, 465}, kHidden, "wave"};
     Sprite I1{*this, {"I", 1}, {3120, 6480, 300, 450}, kHidden, "side_walk1"};
     Sprite I2{*this, {"I", 2}, {3360, 6480, 300, 450}, kHidden, "side_walk2"};
-    Sprite Pellacani{*this, "Pellacani", {5820, 4080, 255, 480}, kVisible, "coach"};
-    Sprite Tobi{*this, "Tobi", {2400, 3480, 300, 450}, kVisible, "side_walk2"};
 
     Timer Entra{*this, "Entra", 2, true};
-    Timer PellacaniPosition{*this, "PellacaniPosition", 200, false};
-    Timer Position{*this, "Position", 200, false};
-    Timer Tmrleft2{*this, "Tmrleft2", 50, false};
-    Timer Tmrleft{*this, "Tmrleft", 50, false};
-    Timer Tmrtop2{*this, "Tmrtop2", 50, false};
-    Timer TmrTop{*this, "TmrTop", 50, false};
 
     // Which frame stores Tobi's walk cycle shows: I(FrameA) when WalkFrame is set, else I(FrameB).
     short FrameA = 0;
     short FrameB = 0;
 
-    WalkCycle cycle{Position, Tobi, I2, I1};
     // The coach's own cycle; its WalkFrame is the scene's CoachFrame, false at load.
-    WalkCycle coachCycle{PellacaniPosition, Pellacani, I8, I9};
-    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    WalkCycle coachCycle{*this, "PellacaniPosition", 200, Pellacani, I8, I9};
 
     void load() override;
 

@@ -1,8 +1,12 @@
 // The walk cycle's tick: flip the frame flag, show the frame it named, then the extra work.
 #include "scenes/WalkCycle.h"
 
-WalkCycle::WalkCycle(rt::Timer& timer, rt::Sprite& sprite, rt::Sprite& shownWhenSet, rt::Sprite& shownWhenClear)
-    : m_timer(timer), m_sprite(sprite), m_shownWhenSet(&shownWhenSet), m_shownWhenClear(&shownWhenClear)
+#include <utility>
+
+WalkCycle::WalkCycle(rt::Scene& scene, rt::ControlId timerName, int intervalMs, rt::Sprite& sprite,
+                     rt::Sprite& shownWhenSet, rt::Sprite& shownWhenClear)
+    : m_timer(scene, std::move(timerName), intervalMs, false), m_sprite(sprite), m_shownWhenSet(&shownWhenSet),
+      m_shownWhenClear(&shownWhenClear)
 {
     m_timer.onTick = [this] { tick(); };
 }

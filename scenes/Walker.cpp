@@ -4,16 +4,19 @@
 #include "runtime/Runtime.h"
 #include "runtime/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
-Walker::Walker(Scene& scene, Sprite& Tobi, Timer& Tmrleft, Timer& Tmrleft2, Timer& TmrTop, Timer& Tmrtop2)
-    : m_scene(scene), m_tobi(Tobi), m_timers{&Tmrleft, &Tmrleft2, &TmrTop, &Tmrtop2}
+Walker::Walker(Scene& scene, Sprite& Tobi, Intervals intervalsMs)
+    : m_scene(scene), m_tobi(Tobi),
+      m_timers{{{scene, "Tmrleft", intervalsMs[Right], false},
+                {scene, "Tmrleft2", intervalsMs[Left], false},
+                {scene, "TmrTop", intervalsMs[Down], false},
+                {scene, "Tmrtop2", intervalsMs[Up], false}}}
 {
     for (Direction d : {Right, Left, Down, Up})
         timer(d).onTick = [this, d] { tick(d); };
 }
-
-Timer& Walker::timer(Direction direction) const { return *m_timers[direction]; }
 
 void Walker::useWalkCycle(WalkCycle& cycle) { m_cycle = &cycle; }
 
@@ -43,7 +46,7 @@ void Walker::WalkToward(float aimX, float aimY, float goalX, float goalY)
 {
     if (m_cycle) {
         m_cycle->WalkFrame = true;
-        m_cycle->timer().setEnabled(true);
+        m_cycle->start();
     }
     setTargets(goalX, goalY);
     if (aimY > m_tobi.top)
@@ -65,10 +68,13 @@ void Walker::WalkToClick(float x, float y)
 
 bool Walker::WalkInProgress() const
 {
-    for (const Timer* t : m_timers)
-        if (t->enabled())
-            return true;
-    return false;
+    return std::any_of(m_timers.begin(), m_timers.end(), [](const Timer& t) { return t.enabled(); });
+}
+
+void Walker::stopAll()
+{
+    for (Direction d : {Right, Left, Down, Up})
+        stop(d);
 }
 
 void Walker::WaitWalkEnd(const std::function<void()>& eachPass)
@@ -112,7 +118,7 @@ void Walker::stop(Direction direction)
 {
     timer(direction).setEnabled(false);
     if (m_cycle && !WalkInProgress())
-        m_cycle->timer().setEnabled(false);
+        m_cycle->stop();
 }
 
 bool Walker::isLimitKey(int keyCode, int shift) { return keyCode == kKeyL && shift == (kCtrl | kAlt); }

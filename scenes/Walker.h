@@ -1,6 +1,6 @@
-// The walker moves one sprite towards a target with four direction timers, one fixed step per
-// tick on one axis each; every walking scene owns one and gives it its own parameters: steps,
-// limits, a walk cycle with footsteps or facing pictures, and work a timer does before its step.
+// The walker moves one sprite towards a target with four direction timers of its own, one fixed
+// step per tick on one axis each; every walking scene owns one and gives it its own parameters:
+// steps, limits, a walk cycle with footsteps or facing pictures, and work a timer does before its step.
 #pragma once
 
 #include "runtime/Controls.h"
@@ -12,10 +12,13 @@
 class Walker {
 public:
     enum Direction { Right, Left, Down, Up };
+    // Milliseconds between the steps of each direction, in the order of Direction.
+    using Intervals = std::array<int, 4>;
 
-    // The sprite and the four direction timers: Tmrleft moves right, Tmrleft2 left, TmrTop down,
-    // Tmrtop2 up.
-    Walker(Scene& scene, Sprite& Tobi, Timer& Tmrleft, Timer& Tmrleft2, Timer& TmrTop, Timer& Tmrtop2);
+    // The sprite, and the intervals of the four direction timers that the walker makes in the
+    // scene, stopped, under the names the scene's dumps know: Tmrleft moves right, Tmrleft2
+    // left, TmrTop down, Tmrtop2 up.
+    Walker(rt::Scene& scene, rt::Sprite& Tobi, Intervals intervalsMs);
 
     // Twips per tick in each direction.
     std::function<float(Direction)> step = [](Direction) { return 60.0f; };
@@ -27,7 +30,7 @@ public:
     // A walk request restarts the cycle on its first frame; the end of the walk stops it.
     void useWalkCycle(WalkCycle& cycle);
     // Facing pictures instead: walking right shows one view, walking left the other.
-    void useFacing(Sprite& facingLeft, Sprite& facingRight);
+    void useFacing(rt::Sprite& facingLeft, rt::Sprite& facingRight);
 
     int TargetX = 0;
     float TargetY = 0;
@@ -37,6 +40,8 @@ public:
     // A click on the background: the sprite's centre goes to the clicked point.
     void WalkToClick(float x, float y);
     bool WalkInProgress() const;
+    // Stops every direction, and the walk cycle with them.
+    void stopAll();
     // Lets events run (clicks may redirect the walk) until no direction timer is running;
     // `eachPass`, when given, runs after every pass.
     void WaitWalkEnd(const std::function<void()>& eachPass = {});
@@ -51,12 +56,12 @@ public:
 private:
     void tick(Direction direction);
     void stop(Direction direction);
-    Timer& timer(Direction direction) const;
+    rt::Timer& timer(Direction direction) { return m_timers[direction]; }
 
-    Scene& m_scene;
-    Sprite& m_tobi;
-    std::array<Timer*, 4> m_timers;
+    rt::Scene& m_scene;
+    rt::Sprite& m_tobi;
+    std::array<rt::Timer, 4> m_timers;
     WalkCycle* m_cycle = nullptr;
-    Sprite* m_facingLeft = nullptr;
-    Sprite* m_facingRight = nullptr;
+    rt::Sprite* m_facingLeft = nullptr;
+    rt::Sprite* m_facingRight = nullptr;
 };

@@ -84,6 +84,22 @@ int shiftState(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
+namespace {
+
+// Posts a key of the game's to the runtime, as coming from this window; keys the game has no
+// code for go nowhere.
+void postKey(Runtime& runtime, Scene& scene, const QKeyEvent& event, void (InputRouter::*deliver)(const InputSource&, int, int))
+{
+    const int code = virtualKeyCode(event.key());
+    if (code == 0)
+        return;
+    const int shift = shiftState(event.modifiers());
+    InputRouter& input = runtime.input();
+    input.post([&input, deliver, source = InputSource::from(scene), code, shift] { (input.*deliver)(source, code, shift); });
+}
+
+} // namespace
+
 SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin,
                          SceneWindow* owner)
     : m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys), m_pictures(pictures)
@@ -151,13 +167,7 @@ void SceneWindow::keyPressEvent(QKeyEvent* event)
     } else if (!m_keysDown.contains(event->key())) {
         return;
     }
-    const int code = virtualKeyCode(event->key());
-    if (code == 0)
-        return;
-    const int shift = shiftState(event->modifiers());
-    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), code, shift] {
-        input.deliverKeyDown(source, code, shift);
-    });
+    postKey(m_runtime, m_scene, *event, &InputRouter::deliverKeyDown);
 }
 
 void SceneWindow::keyReleaseEvent(QKeyEvent* event)
@@ -167,13 +177,7 @@ void SceneWindow::keyReleaseEvent(QKeyEvent* event)
         return;
     m_heldKeys.released(event->key());
     m_keysDown.erase(event->key());
-    const int code = virtualKeyCode(event->key());
-    if (code == 0)
-        return;
-    const int shift = shiftState(event->modifiers());
-    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), code, shift] {
-        input.deliverKeyUp(source, code, shift);
-    });
+    postKey(m_runtime, m_scene, *event, &InputRouter::deliverKeyUp);
 }
 
 QPointF SceneWindow::clientOrigin() const

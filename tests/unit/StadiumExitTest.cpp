@@ -59,7 +59,8 @@ struct WatchedExit {
     // Every timer but the script's own, which holds all the others inside its wait.
     void watch(UscitaST& exit)
     {
-        for (rt::Timer* timer : {&exit.PellacaniPosition, &exit.Position, &exit.Tmrleft2, &exit.Tmrleft, &exit.Tmrtop2, &exit.TmrTop}) {
+        for (const char* name : {"PellacaniPosition", "Position", "Tmrleft2", "Tmrleft", "Tmrtop2", "TmrTop"}) {
+            rt::Timer* timer = exit.findControl(name)->as<rt::Timer>();
             timer->onTick = [this, &exit, timer, tick = timer->onTick] {
                 const float tobiTop = exit.Tobi.top;
                 const float coachTop = exit.Pellacani.top;

@@ -19,34 +19,35 @@ public:
         walker.useWalkCycle(cycle);
     }
     Sprite Tobi{*this, "Tobi", {1000, 3120, 240, 450}};
-    Timer Tmrleft{*this, "Tmrleft", 50, false};
-    Timer Tmrleft2{*this, "Tmrleft2", 50, false};
-    Timer TmrTop{*this, "TmrTop", 50, false};
-    Timer Tmrtop2{*this, "Tmrtop2", 50, false};
-    rt::Timer Position{*this, "Position", 200, false};
     Sprite I1{*this, {"I", 1}, {0, 0, 240, 450}, kHidden, "frame1"};
     Sprite I2{*this, {"I", 2}, {0, 0, 240, 450}, kHidden, "frame2"};
     Sprite I4{*this, {"I", 4}, {0, 0, 240, 450}, kHidden, "frame4"};
     Sprite I5{*this, {"I", 5}, {0, 0, 240, 450}, kHidden, "frame5"};
-    WalkCycle cycle{Position, Tobi, I2, I1};
-    Walker walker{*this, Tobi, Tmrleft, Tmrleft2, TmrTop, Tmrtop2};
+    WalkCycle cycle{*this, "Position", 200, Tobi, I2, I1};
+    Walker walker{*this, Tobi, {50, 50, 50, 50}};
     float TopLimit = 0;
+
+    // The timers the walker and the cycle made, by the names they gave them.
+    rt::Timer& timer(const char* name) const { return *findControl(name)->as<rt::Timer>(); }
 
     // One round: every running direction timer ticks once.
     void round()
     {
-        for (Timer* t : {&Tmrleft, &Tmrleft2, &TmrTop, &Tmrtop2})
-            if (t->enabled())
-                t->onTick();
+        for (const char* name : kDirections)
+            if (timer(name).enabled())
+                timer(name).onTick();
     }
     std::string running() const
     {
         std::string out;
-        for (const Timer* t : {&Tmrleft, &Tmrleft2, &TmrTop, &Tmrtop2})
-            if (t->enabled())
-                out += (out.empty() ? "" : " ") + t->id().name;
+        for (const char* name : kDirections)
+            if (timer(name).enabled())
+                out += (out.empty() ? "" : " ") + std::string(name);
         return out;
     }
+
+private:
+    static constexpr const char* kDirections[] = {"Tmrleft", "Tmrleft2", "TmrTop", "Tmrtop2"};
 };
 
 struct Step {
@@ -140,19 +141,20 @@ TEST(WalkCycle, RunsOnItsOwnAndTakesNewFramesWhileRunning)
     Walking& scene = h.runtime.scene<Walking>();
     std::vector<std::string> shown;
     scene.cycle.afterFrame = [&] { shown.push_back(scene.Tobi.picture()); };
-    scene.Position.onTick();
-    scene.Position.onTick();
+    rt::Timer& position = scene.timer("Position");
+    position.onTick();
+    position.onTick();
     scene.cycle.setFrames(scene.I5, scene.I4);
-    scene.Position.onTick();
-    scene.Position.onTick();
+    position.onTick();
+    position.onTick();
     EXPECT_EQ(shown, (std::vector<std::string>{"frame1", "frame2", "frame4", "frame5"}));
 
     scene.walker.WalkToClick(2000, 3120);
-    EXPECT_TRUE(scene.Position.enabled());
+    EXPECT_TRUE(scene.cycle.running());
     EXPECT_TRUE(scene.cycle.WalkFrame);
     for (int i = 0; i < 30; ++i)
         scene.round();
-    EXPECT_FALSE(scene.Position.enabled());
+    EXPECT_FALSE(scene.cycle.running());
 }
 
 // The wait's extra work runs after every pass, while events and ticks go on between passes.

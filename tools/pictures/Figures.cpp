@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -70,6 +71,25 @@ QPainterPath limb(std::initializer_list<QPointF> points, double thickness)
     stroker.setJoinStyle(Qt::RoundJoin);
     return stroker.createStroke(line).simplified();
 }
+
+namespace {
+
+// The club's band across a shirt, clipped to it: white, red and white stripes of the heights
+// given, from `top` down, across the 100-unit figure.
+void drawShirtBand(QPainter& painter, const QPainterPath& shirt, const Look& look, double top,
+                   const std::array<double, 3>& heights)
+{
+    const std::array<QColor, 3> colours = {look.bandWhite, look.bandRed, look.bandWhite};
+    painter.save();
+    painter.setClipPath(shirt);
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        painter.fillRect(QRectF(0, top, 100, heights[i]), colours[i]);
+        top += heights[i];
+    }
+    painter.restore();
+}
+
+} // namespace
 
 // The face itself in a 100 x 100 space: used by the portrait and, smaller, by the full figure.
 void drawHead(QPainter& painter, const Look& look, double line)
@@ -170,12 +190,7 @@ void drawPortrait(QPainter& painter, const QRectF& box, const Look& look)
     cloth.setColorAt(0, look.shirt);
     cloth.setColorAt(1, look.shirtShade);
     shape(painter, shirt, cloth, look.outline, line);
-    painter.save();
-    painter.setClipPath(shirt);
-    painter.fillRect(QRectF(0, 90, 100, 3.5), look.bandWhite);
-    painter.fillRect(QRectF(0, 93.5, 100, 3), look.bandRed);
-    painter.fillRect(QRectF(0, 96.5, 100, 2), look.bandWhite);
-    painter.restore();
+    drawShirtBand(painter, shirt, look, 90, {3.5, 3, 2});
     // Neck and the collar's V.
     QPainterPath neck;
     neck.moveTo(41, 66);
@@ -281,12 +296,7 @@ void drawFootballer(QPainter& painter, const QRectF& box, const Look& look)
     cloth.setColorAt(0, look.shirt.lighter(110));
     cloth.setColorAt(1, look.shirtShade);
     shape(painter, shirt, cloth, look.outline, line);
-    painter.save();
-    painter.setClipPath(shirt);
-    painter.fillRect(QRectF(0, 40, 100, 2.5), look.bandWhite);
-    painter.fillRect(QRectF(0, 42.5, 100, 2.5), look.bandRed);
-    painter.fillRect(QRectF(0, 45, 100, 2.5), look.bandWhite);
-    painter.restore();
+    drawShirtBand(painter, shirt, look, 40, {2.5, 2.5, 2.5});
     // Number on the chest.
     QFont font(QStringLiteral("Lato"));
     font.setWeight(QFont::Black);

@@ -126,11 +126,8 @@ void drawDoor(QPainter& painter, const QRectF& door, const QColor& frame, const 
 
 QImage drawHouse(const std::string& sourceDir)
 {
-    const Params p = Params::load(sourceDir + "/house.txt");
-    const QSize size(int(p.number("width")), int(p.number("height")));
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas canvas(sourceDir, "house.txt");
+    auto& [p, size, image, painter] = canvas;
 
     // Sky with the sun in the top-left corner and a few clouds.
     const double horizon = p.number("horizon");
@@ -273,6 +270,5 @@ QImage drawHouse(const std::string& sourceDir)
         painter.setBrush(pebble.unit() < 0.5 ? pathColour.darker(125) : pathColour.lighter(118));
         painter.drawEllipse(at, pebble.range(0.6, 1.4), pebble.range(0.5, 1.0));
     }
-    p.checkAllUsed();
-    return image;
+    return canvas.finish();
 }

@@ -83,11 +83,8 @@ QImage drawKey(const std::string& sourceDir, bool pressed)
 
 QImage drawGoal(const std::string& sourceDir)
 {
-    const Params p = Params::load(sourceDir + "/goal.txt");
-    const QSize size(int(p.number("width")), int(p.number("height")));
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas canvas(sourceDir, "goal.txt");
+    auto& [p, size, image, painter] = canvas;
 
     // Stands full of spectators along the top, tier by tier.
     const double standsBottom = p.number("stands.bottom");
@@ -190,8 +187,7 @@ QImage drawGoal(const std::string& sourceDir)
     painter.setBrush(QColor(0, 40, 0, 60));
     for (double x : posts)
         painter.drawEllipse(QPointF(x + 3, goalLine + 1), 5, 1.5);
-    p.checkAllUsed();
-    return image;
+    return canvas.finish();
 }
 
 QImage drawPowerBar(const std::string& sourceDir)

@@ -139,11 +139,8 @@ QStringList splitTexts(const QString& line)
 
 QImage drawStadium(const std::string& sourceDir)
 {
-    const Params p = Params::load(sourceDir + "/stadium.txt");
-    const QSize size(int(p.number("width")), int(p.number("height")));
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas canvas(sourceDir, "stadium.txt");
+    auto& [p, size, image, painter] = canvas;
     const QRectF all(0, 0, size.width(), size.height());
 
     // The stands: blue tiers all round, full of spectators.
@@ -211,17 +208,13 @@ QImage drawStadium(const std::string& sourceDir)
     painter.setPen(QPen(concrete.lighter(130), 1));
     for (double y = tunnel.top() + 7; y < tunnel.bottom(); y += 7)
         painter.drawLine(QPointF(tunnel.left() + 5, y), QPointF(tunnel.right() - 5, y));
-    p.checkAllUsed();
-    return image;
+    return canvas.finish();
 }
 
 QImage drawHalfPitch(const std::string& sourceDir)
 {
-    const Params p = Params::load(sourceDir + "/half_pitch.txt");
-    const QSize size(int(p.number("width")), int(p.number("height")));
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas canvas(sourceDir, "half_pitch.txt");
+    auto& [p, size, image, painter] = canvas;
     const QRectF all(0, 0, size.width(), size.height());
 
     // A green gradient, lighter in the middle, with mown bands across over it.
@@ -299,6 +292,5 @@ QImage drawHalfPitch(const std::string& sourceDir)
         painter.setPen(QPen(colour, width - p.number("arrow.width") + 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolygon(arrowHead);
     }
-    p.checkAllUsed();
-    return image;
+    return canvas.finish();
 }

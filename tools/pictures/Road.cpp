@@ -57,11 +57,8 @@ void drawFence(QPainter& painter, double width, double top, double bottom, doubl
 
 QImage drawRoad(const std::string& sourceDir)
 {
-    const Params p = Params::load(sourceDir + "/road.txt");
-    const QSize size(int(p.number("width")), int(p.number("height")));
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    Canvas canvas(sourceDir, "road.txt");
+    auto& [p, size, image, painter] = canvas;
 
     // Sky strip, distant hills, green country.
     const double skyline = p.number("skyline");
@@ -153,6 +150,5 @@ QImage drawRoad(const std::string& sourceDir)
         painter.setBrush(QColor(255, 255, 255, 45));
         painter.drawEllipse(at + QPointF(-r * 0.2, -r * 0.5), r * 0.35, r * 0.18);
     }
-    p.checkAllUsed();
-    return image;
+    return canvas.finish();
 }

@@ -6,6 +6,20 @@
 #include <cmath>
 #include <numbers>
 
+Canvas::Canvas(const std::string& sourceDir, const std::string& fileName)
+    : p(Params::load(sourceDir + "/" + fileName)), size(int(p.number("width")), int(p.number("height"))),
+      image(size, QImage::Format_RGB32), painter(&image)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
+QImage Canvas::finish()
+{
+    p.checkAllUsed();
+    painter.end();
+    return image;
+}
+
 void drawSky(QPainter& painter, const QRectF& area, const QColor& top, const QColor& bottom)
 {
     QLinearGradient sky(area.topLeft(), area.bottomLeft());

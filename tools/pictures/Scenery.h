@@ -3,11 +3,29 @@
 // repeat exactly.
 #pragma once
 
+#include "Params.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// A background's canvas: its parameters from NAME.txt, an opaque picture of the width and
+// height they give, and an antialiased painter on it.
+struct Canvas {
+    Canvas(const std::string& sourceDir, const std::string& fileName);
+
+    const Params p;
+    const QSize size;
+    QImage image;
+    QPainter painter;
+
+    // Checks that every parameter was asked for, ends the painting and hands over the picture.
+    QImage finish();
+};
 
 void drawSky(QPainter& painter, const QRectF& area, const QColor& top, const QColor& bottom);
 void drawSun(QPainter& painter, QPointF centre, double radius, const QColor& colour, int rays);
