@@ -28,14 +28,27 @@ public:
     std::vector<std::string> log;
 };
 
-TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
-{
-    Harness h("end 100\n");
-    Keys& scene = h.runtime.scene<Keys>();
-    h.runtime.show(scene);
+// A scene shown in a real window of its own, on the headless clock.
+template <class S> struct ShownInAWindow {
+    Harness h{"end 100\n"};
+    S& scene = h.runtime.scene<S>();
     HeldKeys held;
     PictureStore pictures;
-    SceneWindow window(h.runtime, scene, held, pictures);
+    std::unique_ptr<SceneWindow> window;
+
+    ShownInAWindow()
+    {
+        h.runtime.show(scene);
+        window = std::make_unique<SceneWindow>(h.runtime, scene, held, pictures);
+    }
+};
+
+TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
+{
+    ShownInAWindow<Keys> shown;
+    Harness& h = shown.h;
+    Keys& scene = shown.scene;
+    SceneWindow& window = *shown.window;
     // What X11 sends for a held D with Ctrl: press, then repeat pairs, then the real release.
     const auto send = [&](QEvent::Type type, bool repeat) {
         QKeyEvent event(type, Qt::Key_D, Qt::ControlModifier, QStringLiteral("d"), repeat);
@@ -128,12 +141,10 @@ namespace {
 
 TEST(Window, RepeatsOfAKeyHeldFromAnotherWindowAreNotPresses)
 {
-    Harness h("end 100\n");
-    Keys& scene = h.runtime.scene<Keys>();
-    h.runtime.show(scene);
-    HeldKeys held;
-    PictureStore pictures;
-    SceneWindow window(h.runtime, scene, held, pictures);
+    ShownInAWindow<Keys> shown;
+    Harness& h = shown.h;
+    Keys& scene = shown.scene;
+    SceneWindow& window = *shown.window;
     // Enter went down in the window before this one: here only its repeats and its release arrive.
     for (int i = 0; i < 3; ++i) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
@@ -291,12 +302,10 @@ TEST(Painter, TheButtonThatEnterPressesIsMarked)
 // runtime's queue, never straight from the platform's event.
 TEST(Window, ATitleBarDragReachesTheSceneThroughTheQueue)
 {
-    Harness h("end 100\n");
-    Talking& scene = h.runtime.scene<Talking>();
-    h.runtime.show(scene);
-    HeldKeys held;
-    PictureStore pictures;
-    SceneWindow window(h.runtime, scene, held, pictures);
+    ShownInAWindow<Talking> shown;
+    Harness& h = shown.h;
+    Talking& scene = shown.scene;
+    SceneWindow& window = *shown.window;
     const float left = scene.left();
     const float top = scene.top();
     const QPointF onTitle(40, 10);
