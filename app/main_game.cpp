@@ -35,6 +35,8 @@
 
 #include <unistd.h>
 
+using namespace rt;
+
 namespace {
 
 // The screen height, in game pixels, below which the splash warns and ends the game.

@@ -25,6 +25,8 @@
 #include <fstream>
 #include <iostream>
 
+using namespace rt;
+
 namespace {
 
 // The late scenes a script may start at, and how to start there: the globals and the music as the

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 void StartUpThreeSeconds(benchmark::State& state)

@@ -5,6 +5,8 @@
 #include "runtime/Runtime.h"
 #include "shell/Inizio.h"
 
+using namespace rt;
+
 Lingua::Lingua(Runtime& runtime) : Scene(runtime, kName), m_lingue(runtime.module<Lingue>())
 {
     caption = "Language";

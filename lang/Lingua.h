@@ -5,20 +5,20 @@
 
 class Lingue;
 
-class Lingua final : public Scene {
+class Lingua final : public rt::Scene {
 public:
     static constexpr const char* kName = "Lingua";
-    explicit Lingua(Runtime& runtime);
+    explicit Lingua(rt::Runtime& runtime);
 
     void load() override;
     // Closing the picker from the desktop is Cancel.
     void closeRequested() override { Exit_Click(); }
 
-    Button Exit{*this, "Exit", {1680, 960, 1215, 375}, kVisible, "Cancel", 3};
-    Button Ok{*this, "Ok", {360, 960, 1215, 375}, kVisible, "OK", 2};
-    ChoiceList Combo1{*this, "Combo1", {120, 480, 3135, 315}, {"Italiano", "Français", "English", "Español"},
+    rt::Button Exit{*this, "Exit", {1680, 960, 1215, 375}, rt::kVisible, "Cancel", 3};
+    rt::Button Ok{*this, "Ok", {360, 960, 1215, 375}, rt::kVisible, "OK", 2};
+    rt::ChoiceList Combo1{*this, "Combo1", {120, 480, 3135, 315}, {"Italiano", "Français", "English", "Español"},
                       "Italiano", 0};
-    Label Label1{*this, "Label1", {120, 120, 2055, 255}, kVisible, "Select language :"};
+    rt::Label Label1{*this, "Label1", {120, 120, 2055, 255}, rt::kVisible, "Select language :"};
 
 private:
     void Combo1_Click();

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace rt;
+
 namespace {
 
 // The police speaker's name in each language.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 
+using namespace rt;
+
 namespace {
 
 constexpr Color kButtonBlue = 16744486;

@@ -6,27 +6,27 @@
 
 class Lingue;
 
-class MyMsgBox final : public Scene {
+class MyMsgBox final : public rt::Scene {
 public:
     static constexpr const char* kName = "MyMsgBox";
-    explicit MyMsgBox(Runtime& runtime);
+    explicit MyMsgBox(rt::Runtime& runtime);
 
     void load() override;
     std::string shownTrace() const override;
 
     // In drawing order: buttons above everything, then the surface from front to back.
-    Button Continua{*this, "Continua", {2640, 1200, 1815, 375}, kHidden, "OK", 2};
-    Button N1{*this, "N1", {1920, 1200, 1575, 375}, kHidden, "Si", 0};
-    Button N2{*this, "N2", {3600, 1200, 1575, 375}, kHidden, "No", 1};
-    Sprite Image1{*this, "Image1", {120, 240, 780, 780}, kHidden, "pictogram"};
-    Shape Shape1{*this, "Shape1", {1080, 120, 5655, 975}, kVisible, kWhite};
-    Line Line3{*this, "Line3", 7920, 600, 6840, 960, kWhite};
-    Line Line2{*this, "Line2", 6120, 1200, 2760, 2520, kWhite};
-    Sprite Faccia{*this, "Faccia", {120, 240, 840, 840}, kVisible, "tobi_face"};
-    Line Line1{*this, "Line1", 0, 840, 3360, 2160, kWhite};
-    Label Testo{*this, "Testo", {1200, 240, 5535, 735}, kVisible, "Testo"};
+    rt::Button Continua{*this, "Continua", {2640, 1200, 1815, 375}, rt::kHidden, "OK", 2};
+    rt::Button N1{*this, "N1", {1920, 1200, 1575, 375}, rt::kHidden, "Si", 0};
+    rt::Button N2{*this, "N2", {3600, 1200, 1575, 375}, rt::kHidden, "No", 1};
+    rt::Sprite Image1{*this, "Image1", {120, 240, 780, 780}, rt::kHidden, "pictogram"};
+    rt::Shape Shape1{*this, "Shape1", {1080, 120, 5655, 975}, rt::kVisible, rt::kWhite};
+    rt::Line Line3{*this, "Line3", 7920, 600, 6840, 960, rt::kWhite};
+    rt::Line Line2{*this, "Line2", 6120, 1200, 2760, 2520, rt::kWhite};
+    rt::Sprite Faccia{*this, "Faccia", {120, 240, 840, 840}, rt::kVisible, "tobi_face"};
+    rt::Line Line1{*this, "Line1", 0, 840, 3360, 2160, rt::kWhite};
+    rt::Label Testo{*this, "Testo", {1200, 240, 5535, 735}, rt::kVisible, "Testo"};
 
-    Timer Chiudi{*this, "Chiudi", 7750, false};
+    rt::Timer Chiudi{*this, "Chiudi", 7750, false};
 
 private:
     void placeAboveTheBottomOfTheBackdrop();

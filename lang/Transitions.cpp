@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+using namespace rt;
+
 namespace {
 
 // Holds the installed story for as long as the runtime lives.

@@ -63,7 +63,3 @@ struct Rect {
 };
 
 } // namespace rt
-
-// The game's code speaks the runtime's vocabulary unqualified. A scene whose own member takes a
-// runtime type's name (a label called Timer) names that type as rt::Timer inside its class.
-using namespace rt;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace rt;
+
 namespace {
 constexpr int kFullPower = 100;
 constexpr int kWeakPower = 33;  // up to this the goalkeeper simply catches the ball

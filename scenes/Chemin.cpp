@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace rt;
+
 namespace {
 // The fork: the first leftward tick at or past this Left asks the question.
 constexpr float kQuestionLeft = 3360;

@@ -8,14 +8,14 @@
 class Chemin final : public PlayScene {
 public:
     static constexpr const char* kName = "Chemin";
-    explicit Chemin(Runtime& runtime);
+    explicit Chemin(rt::Runtime& runtime);
 
-    Sprite I1{*this, {"I", 1}, {6360, 3840, 1050, 480}, kHidden, "jeep_left"};
-    Sprite I2{*this, {"I", 2}, {7560, 3840, 1050, 480}, kHidden, "jeep_right"};
-    Sprite Tobi{*this, "Tobi", {7680, 2400, 1050, 480}};
+    rt::Sprite I1{*this, {"I", 1}, {6360, 3840, 1050, 480}, rt::kHidden, "jeep_left"};
+    rt::Sprite I2{*this, {"I", 2}, {7560, 3840, 1050, 480}, rt::kHidden, "jeep_right"};
+    rt::Sprite Tobi{*this, "Tobi", {7680, 2400, 1050, 480}};
 
-    Timer AnimationSta{*this, "AnimationSta", 50, false};
-    Timer AnimationPol{*this, "AnimationPol", 50, false};
+    rt::Timer AnimationSta{*this, "AnimationSta", 50, false};
+    rt::Timer AnimationPol{*this, "AnimationPol", 50, false};
 
     Walker walker{*this, Tobi, {50, 50, 50, 50}};
     int StepSize = 200;

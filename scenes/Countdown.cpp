@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace rt;
+
 namespace {
 const std::vector<Countdown::Stage> kFigures = {{"3", "3"}, {"2", "2"}, {"1", "1"}, {"G", "Go!"}};
 } // namespace

@@ -5,6 +5,8 @@
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
+using namespace rt;
+
 namespace {
 
 constexpr float kRollStep = 24;

@@ -7,12 +7,12 @@
 class Credits final : public PlayScene {
 public:
     static constexpr const char* kName = "Credits";
-    explicit Credits(Runtime& runtime);
+    explicit Credits(rt::Runtime& runtime);
 
-    PictureBox Tobi{*this, "Tobi", {3840, 5520, 485, 470}, "credits_tobi"};
-    TextBox Scorre{*this, "Scorre", {120, 5040, 7935, 13095}, kVisible, ""};
+    rt::PictureBox Tobi{*this, "Tobi", {3840, 5520, 485, 470}, "credits_tobi"};
+    rt::TextBox Scorre{*this, "Scorre", {120, 5040, 7935, 13095}, rt::kVisible, ""};
 
-    Timer Moves{*this, "Moves", 50, true};
+    rt::Timer Moves{*this, "Moves", 50, true};
 
     void load() override;
 

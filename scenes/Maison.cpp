@@ -5,6 +5,8 @@
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
+using namespace rt;
+
 namespace {
 // Where the jeep click steers Tobi's top-left corner.
 constexpr float kBoardingX = 1320;

@@ -8,15 +8,15 @@
 class Maison final : public PlayScene {
 public:
     static constexpr const char* kName = "Maison";
-    explicit Maison(Runtime& runtime);
+    explicit Maison(rt::Runtime& runtime);
 
-    Sprite I2{*this, {"I", 2}, {5640, 4200, 240, 450}, kHidden, "walk2"};
-    Sprite I1{*this, {"I", 1}, {5400, 4200, 240, 450}, kHidden, "walk1"};
-    Sprite Tobi{*this, "Tobi", {2760, 3120, 240, 450}};
-    Sprite Tojeep{*this, "Tojeep", {840, 3720, 1050, 480}, kVisible, "jeep_left"};
+    rt::Sprite I2{*this, {"I", 2}, {5640, 4200, 240, 450}, rt::kHidden, "walk2"};
+    rt::Sprite I1{*this, {"I", 1}, {5400, 4200, 240, 450}, rt::kHidden, "walk1"};
+    rt::Sprite Tobi{*this, "Tobi", {2760, 3120, 240, 450}};
+    rt::Sprite Tojeep{*this, "Tojeep", {840, 3720, 1050, 480}, rt::kVisible, "jeep_left"};
 
-    Timer Timer1{*this, "Timer1", 1, true};
-    Timer TmrParte{*this, "TmrParte", 50, false};
+    rt::Timer Timer1{*this, "Timer1", 1, true};
+    rt::Timer TmrParte{*this, "TmrParte", 50, false};
 
     WalkCycle cycle{*this, "Position", 200, Tobi, I2, I1};
     Walker walker{*this, Tobi, {50, 50, 50, 50}};

@@ -5,6 +5,8 @@
 #include "runtime/Runtime.h"
 #include "scenes/But.h"
 
+using namespace rt;
+
 namespace {
 
 constexpr float kVerticalStep = 80;

@@ -10,14 +10,14 @@
 class MezzoStadio final : public PlayScene {
 public:
     static constexpr const char* kName = "MezzoStadio";
-    explicit MezzoStadio(Runtime& runtime);
+    explicit MezzoStadio(rt::Runtime& runtime);
 
-    Sprite I2{*this, {"I", 2}, {720, 360, 480, 480}, kHidden, "dribble2"};
-    Sprite I1{*this, {"I", 1}, {480, 360, 480, 480}, kHidden, "dribble1"};
+    rt::Sprite I2{*this, {"I", 2}, {720, 360, 480, 480}, rt::kHidden, "dribble2"};
+    rt::Sprite I1{*this, {"I", 1}, {480, 360, 480, 480}, rt::kHidden, "dribble1"};
     // The countdown's caption; its Tag holds where the countdown stands.
-    Label Timer{*this, "Timer", {3120, 5400, 3495, 1335}, kVisible, ""};
-    Sprite Tobi{*this, "Tobi", {8280, 3480, 480, 480}, kVisible, "dribble1"};
-    Sprite Pellacani{*this, "Pellacani", {5760, 2400, 255, 480}, kVisible, "coach"};
+    rt::Label Timer{*this, "Timer", {3120, 5400, 3495, 1335}, rt::kVisible, ""};
+    rt::Sprite Tobi{*this, "Tobi", {8280, 3480, 480, 480}, rt::kVisible, "dribble1"};
+    rt::Sprite Pellacani{*this, "Pellacani", {5760, 2400, 255, 480}, rt::kVisible, "coach"};
 
     rt::Timer TmrTop{*this, "TmrTop", 50, false};
     rt::Timer Tmrtop2{*this, "Tmrtop2", 50, false};

@@ -8,6 +8,8 @@
 
 #include <array>
 
+using namespace rt;
+
 namespace {
 // Twips per tick, right, left, down and up: Tobi strides further sideways to the left.
 constexpr std::array<float, 4> kSteps = {65, 80, 70, 70};

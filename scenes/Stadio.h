@@ -7,15 +7,15 @@
 class Stadio final : public StadiumScene {
 public:
     static constexpr const char* kName = "Stadio";
-    explicit Stadio(Runtime& runtime);
+    explicit Stadio(rt::Runtime& runtime);
 
-    Sprite I6{*this, {"I", 6}, {6600, 5760, 420, 465}, kHidden, "cheer_front"};
-    Sprite I5{*this, {"I", 5}, {6360, 5760, 420, 465}, kHidden, "cheer_back"};
-    Sprite I2{*this, {"I", 2}, {5760, 5760, 270, 465}, kHidden, "walk_away2"};
-    Sprite I1{*this, {"I", 1}, {5520, 5760, 270, 465}, kHidden, "walk_away1"};
+    rt::Sprite I6{*this, {"I", 6}, {6600, 5760, 420, 465}, rt::kHidden, "cheer_front"};
+    rt::Sprite I5{*this, {"I", 5}, {6360, 5760, 420, 465}, rt::kHidden, "cheer_back"};
+    rt::Sprite I2{*this, {"I", 2}, {5760, 5760, 270, 465}, rt::kHidden, "walk_away2"};
+    rt::Sprite I1{*this, {"I", 1}, {5520, 5760, 270, 465}, rt::kHidden, "walk_away1"};
 
-    Timer Entra{*this, "Entra", 1500, false};
-    Timer Pkg{*this, "Pkg", 1, true};
+    rt::Timer Entra{*this, "Entra", 1500, false};
+    rt::Timer Pkg{*this, "Pkg", 1, true};
 
 private:
     void Pkg_Timer();

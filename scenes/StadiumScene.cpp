@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace rt;
+
 namespace {
 constexpr int kCameraClicks = 5;
 } // namespace

@@ -12,27 +12,27 @@ public:
     // How each scene opens: where the coach and Tobi stand, whether Tobi is in sight and in which
     // picture, and the intervals of the walk timers.
     struct Opening {
-        Rect coach;
-        Rect tobi;
-        Visibility tobiShown;
+        rt::Rect coach;
+        rt::Rect tobi;
+        rt::Visibility tobiShown;
         std::string tobiPicture;
         Walker::Intervals walkIntervalsMs;
     };
 
-    Sprite Pellacani;
-    Sprite Tobi;
+    rt::Sprite Pellacani;
+    rt::Sprite Tobi;
     // The walk cycle's frames are the scene's own frame stores, which each scene gives it.
     WalkCycle cycle;
     Walker walker;
 
 protected:
-    StadiumScene(Runtime& runtime, const char* name, const Opening& opening);
+    StadiumScene(rt::Runtime& runtime, const char* name, const Opening& opening);
 
     // A scripted walk towards a point: the goal puts Tobi's centre on it, and the goal itself
     // picks the directions.
     void WalkCentreTo(float x, float y);
     // Tobi takes a pose, which is drawn before the crowd's cheer holds the game.
-    void CheerInPose(const Sprite& pose);
+    void CheerInPose(const rt::Sprite& pose);
     // The photographers: five camera clicks in a row, nothing in between.
     void Photographers();
 };

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace rt;
+
 namespace {
 // The middle of the pitch, where Tobi's centre ends the first walk.
 constexpr float kMiddleX = 6000;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+using namespace rt;
+
 WalkCycle::WalkCycle(rt::Scene& scene, rt::ControlId timerName, int intervalMs, rt::Sprite& sprite,
                      rt::Sprite& shownWhenSet, rt::Sprite& shownWhenClear)
     : m_timer(scene, std::move(timerName), intervalMs, false), m_sprite(sprite), m_shownWhenSet(&shownWhenSet),

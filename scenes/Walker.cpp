@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace rt;
+
 Walker::Walker(Scene& scene, Sprite& Tobi, Intervals intervalsMs)
     : m_scene(scene), m_tobi(Tobi),
       m_timers{{{scene, "Tmrleft", intervalsMs[Right], false},

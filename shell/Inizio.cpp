@@ -3,6 +3,8 @@
 
 #include "shell/QuitConfirmation.h"
 
+using namespace rt;
+
 Inizio::Inizio(Runtime& runtime) : Scene(runtime, kName)
 {
     backColor = kBlack;

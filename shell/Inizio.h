@@ -3,10 +3,10 @@
 
 #include "runtime/Scene.h"
 
-class Inizio final : public Scene {
+class Inizio final : public rt::Scene {
 public:
     static constexpr const char* kName = "Inizio";
-    explicit Inizio(Runtime& runtime);
+    explicit Inizio(rt::Runtime& runtime);
     // Closing the backdrop from the desktop asks whether to quit, as in the play scenes.
     void closeRequested() override;
 };

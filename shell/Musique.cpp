@@ -5,6 +5,8 @@
 #include "runtime/Runtime.h"
 #include "shell/Splash.h"
 
+using namespace rt;
+
 Musique::Musique(Runtime& runtime) : Scene(runtime, kName)
 {
     caption = "Musique";

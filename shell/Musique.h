@@ -3,10 +3,10 @@
 
 #include "runtime/Scene.h"
 
-class Musique final : public Scene {
+class Musique final : public rt::Scene {
 public:
     static constexpr const char* kName = "Musique";
-    explicit Musique(Runtime& runtime);
+    explicit Musique(rt::Runtime& runtime);
 
     void load() override;
 };

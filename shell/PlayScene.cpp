@@ -6,6 +6,8 @@
 #include "shell/QuitConfirmation.h"
 #include "sound/Suoni.h"
 
+using namespace rt;
+
 PlayScene::PlayScene(Runtime& runtime, const char* name, float clientWidthTwips, float clientHeightTwips,
                      std::string background)
     : Scene(runtime, name), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>())

@@ -7,9 +7,9 @@
 class Lingue;
 class Suoni;
 
-class PlayScene : public Scene {
+class PlayScene : public rt::Scene {
 public:
-    PlayScene(Runtime& runtime, const char* name, float clientWidthTwips, float clientHeightTwips, std::string background);
+    PlayScene(rt::Runtime& runtime, const char* name, float clientWidthTwips, float clientHeightTwips, std::string background);
 
     // Esc asks whether to quit; then, unless the player said Yes, the scene's own keys.
     void keyDown(int keyCode, int shift) final;

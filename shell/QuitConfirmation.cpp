@@ -3,6 +3,8 @@
 
 #include "runtime/Runtime.h"
 
+using namespace rt;
+
 void ConfirmQuitOnEsc(Runtime& runtime, int keyCode, int& QuitAnswer)
 {
     if (keyCode == kKeyEsc)

@@ -4,12 +4,12 @@
 
 #include "runtime/Scene.h"
 
-class Splash final : public Scene {
+class Splash final : public rt::Scene {
 public:
     static constexpr const char* kName = "Splash";
-    explicit Splash(Runtime& runtime);
+    explicit Splash(rt::Runtime& runtime);
 
-    Timer Timer1{*this, "Timer1", 3000, true};
+    rt::Timer Timer1{*this, "Timer1", 3000, true};
 
     void load() override;
 

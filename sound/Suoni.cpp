@@ -4,6 +4,8 @@
 #include "runtime/Runtime.h"
 #include "runtime/Audio.h"
 
+using namespace rt;
+
 namespace {
 constexpr bool kBackground = false;
 constexpr bool kWaiting = true;

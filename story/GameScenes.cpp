@@ -14,6 +14,8 @@
 #include "shell/Musique.h"
 #include "shell/Splash.h"
 
+using namespace rt;
+
 std::vector<std::string> gameSceneNames()
 {
     return {Musique::kName, Splash::kName, Lingua::kName, Inizio::kName, MyMsgBox::kName, Maison::kName, Chemin::kName,

@@ -12,6 +12,8 @@
 #include "scenes/UscitaST.h"
 #include "sound/Suoni.h"
 
+using namespace rt;
+
 namespace {
 
 class GameStory final : public Transitions {

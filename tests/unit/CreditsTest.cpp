@@ -9,6 +9,8 @@
 
 #include <set>
 
+using namespace rt;
+
 namespace {
 
 constexpr const char* kStart = "0 load Credits\n0 music SndCredits\n0 show Credits\n";

@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 constexpr const char* kJeep = "1365 3960";

@@ -58,14 +58,14 @@ struct Harness {
     std::map<std::string, double> lengthsSource;
     FakeLengths lengths;
     std::ostringstream trace;
-    HeadlessBackend backend;
-    Runtime runtime;
+    rt::HeadlessBackend backend;
+    rt::Runtime runtime;
 
 private:
-    static Script makeScript(const std::string& text)
+    static rt::Script makeScript(const std::string& text)
     {
         std::istringstream in(text);
-        return parseScript(in);
+        return rt::parseScript(in);
     }
     Audio& fake()
     {
@@ -75,14 +75,14 @@ private:
 };
 
 // As the story reaches a late scene: the catalogue, a language, the backdrop, then the scene.
-template <class Scene> void startAt(Runtime& runtime)
+template <class Scene> void startAt(rt::Runtime& runtime)
 {
     runtime.module<Lingue>().LoadMessages();
     runtime.module<Lingue>().SelectedLanguage = "English";
     runtime.scene<Inizio>().show();
     runtime.scene<Scene>().showModal();
 }
-inline void startAtThePenalty(Runtime& runtime) { startAt<But>(runtime); }
+inline void startAtThePenalty(rt::Runtime& runtime) { startAt<But>(runtime); }
 
 // One penalty attempt from the show at `shown`: the "Press D" box closed at once (the countdown
 // then ends 5 s after the show), `taps` releases of D every `gapMs`, and at full power a release

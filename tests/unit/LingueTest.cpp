@@ -17,6 +17,8 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace rt;
+
 namespace {
 
 using Lookup = void (Lingue::*)();

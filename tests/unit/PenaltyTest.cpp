@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 // Ball, shooter and keeper front first, and whether the keeper is in front of every control and

@@ -9,6 +9,8 @@
 
 #define But ReversedBut
 #include "scenes/But.cpp"
+
+using namespace rt;
 #undef But
 
 void showReversedHouse(rt::Runtime& runtime) { runtime.scene<ReversedMaison>().showModal(); }

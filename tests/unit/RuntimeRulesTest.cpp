@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace rt;
+
 namespace {
 
 // What the test scenes saw, kept per run.

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+using namespace rt;
+
 namespace {
 
 using Show = void (*)(Runtime&);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 // The lengths of the waiting cues as the game's own files have them.

@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 class StormScript {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <sstream>
 
+using namespace rt;
+
 namespace {
 
 constexpr int kAttempts = 1000;

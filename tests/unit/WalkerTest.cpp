@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace rt;
+
 namespace {
 
 class Walking final : public Scene {

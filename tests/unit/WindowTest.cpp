@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace rt;
+
 namespace {
 
 class Keys final : public Scene {
