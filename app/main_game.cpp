@@ -1,8 +1,10 @@
-// tobi-game [--scale N|auto] [--help] [--version]: starting the program means loading the hidden
-// music host.
+// tobi-game [--scale N|auto] [--trace FILE [--trace-ticks]] [--record FILE] [--help] [--version]:
+// starting the program means loading the hidden music host.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
+#include "runtime/OutputFile.h"
+#include "runtime/ScriptRecorder.h"
 #include "runtime/qt/Fonts.h"
 #include "runtime/qt/OneGame.h"
 #include "runtime/qt/QtBackend.h"
@@ -26,6 +28,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -124,7 +127,8 @@ int parseScale(const QString& text)
     return ok && scale >= 1 && scale <= 8 ? scale : -1;
 }
 
-constexpr const char* kUsage = "usage: tobi-game [--scale N|auto] [--help] [--version]\n";
+constexpr const char* kUsage =
+    "usage: tobi-game [--scale N|auto] [--trace FILE [--trace-ticks]] [--record FILE] [--help] [--version]\n";
 
 void printHelp()
 {
@@ -132,6 +136,12 @@ void printHelp()
                 "Tobi Game: guide Tobi, a footballer, through his match day.\n\n"
                 "  --scale N|auto  draw every game pixel as N x N screen pixels (1 to 8); auto, the\n"
                 "                  default, takes the screen's own scale factor\n"
+                "  --trace FILE    write what happens (scenes, boxes, sounds) to FILE as it happens,\n"
+                "                  in tobi-replay's trace lines, timed in real milliseconds since the\n"
+                "                  start; - is standard error\n"
+                "  --trace-ticks   with --trace, add a line for every timer tick\n"
+                "  --record FILE   write the session to FILE as a replay script as it is played:\n"
+                "                  tobi-replay FILE plays the same story\n"
                 "  --help          print this help and exit\n"
                 "  --version       print the version and exit\n\n"
                 "A line scale=N in ~/.config/tobi-game.conf sets the default scale.\n"
@@ -160,6 +170,9 @@ bool isQtOption(std::string option, bool& takesValue)
 
 struct CommandLine {
     std::optional<QString> scale;  // --scale's value, when given
+    std::optional<std::string> trace;   // --trace's file
+    bool traceTicks = false;
+    std::optional<std::string> record;  // --record's file
     bool help = false;
     bool version = false;
     std::string error;  // what was wrong with the arguments, empty when nothing
@@ -181,6 +194,14 @@ CommandLine readCommandLine(int argc, char** argv)
             line.error = "--scale needs a value";
         else if (arg.rfind("--scale=", 0) == 0)
             line.scale = QString::fromLocal8Bit(argv[i]).mid(8);
+        else if ((arg == "--trace" || arg == "--record") && (i + 1 >= argc || argv[i + 1][0] == '\0'))
+            line.error = arg + " needs a file";
+        else if (arg == "--trace")
+            line.trace = argv[++i];
+        else if (arg == "--record")
+            line.record = argv[++i];
+        else if (arg == "--trace-ticks")
+            line.traceTicks = true;
         else if (isQtOption(arg, takesValue) && takesValue && i + 1 >= argc)
             line.error = arg + " needs a value";
         else if (isQtOption(arg, takesValue))
@@ -188,7 +209,34 @@ CommandLine readCommandLine(int argc, char** argv)
         else
             line.error = "unknown option " + arg;
     }
+    if (line.error.empty() && line.traceTicks && !line.trace)
+        line.error = "--trace-ticks needs --trace FILE";
     return line;
+}
+
+// Opens a file the game writes as it goes (the trace, the recording); exits when it cannot.
+void openOutput(OutputFile& file, const std::string& path, const char* what)
+{
+    if (const std::string why = file.open(path); !why.empty()) {
+        std::fprintf(stderr, "tobi-game: cannot write the %s to %s: %s\n", what, path.c_str(), why.c_str());
+        std::exit(1);
+    }
+}
+
+// --trace: the replay's trace lines, stamped with the real clock, and with --trace-ticks a line
+// for every timer tick.
+void startTrace(const CommandLine& line, OutputFile& file, QtBackend& backend, Runtime& runtime)
+{
+    if (!line.trace)
+        return;
+    backend.setTraceSink([&file](double realMs, const std::string& text) {
+        file.append(std::to_string(std::llround(realMs)) + " " + text + "\n");
+    });
+    if (line.traceTicks)
+        runtime.scheduler().watchTicks([&backend, &runtime](const Timer& timer, double due) {
+            runtime.trace(traceline::tick(timer.scene().name() + "." + timer.id().text(), timer.interval, due,
+                                          backend.realNowMs()));
+        });
 }
 
 // The scale asked for by --scale N (or --scale=N), else by "scale=" in tobi-game.conf in the
@@ -313,10 +361,28 @@ int main(int argc, char** argv)
     if (oneGame.anotherGameRuns())
         return 0;
 
+    OutputFile traceFile;
+    OutputFile recordFile;
+    if (line.trace)
+        openOutput(traceFile, *line.trace, "trace");
+    if (line.record)
+        openOutput(recordFile, *line.record, "recording");
+
     installFontSubstitutions();
     QtBackend backend(audio.get(), dataFolder());
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
     oneGame.onShowRequest([&backend] { backend.bringToFront(); });
-    return runtime.run([&runtime] { runtime.scene<Musique>(); });
+    startTrace(line, traceFile, backend, runtime);
+    std::optional<ScriptRecorder> recorder;
+    if (line.record) {
+        recorder.emplace(runtime, recordFile, std::string("tobi-game ") + TOBI_VERSION);
+        runtime.setObserver(&*recorder);
+    }
+    const int status = runtime.run([&runtime] { runtime.scene<Musique>(); });
+    if (recorder) {
+        recorder->finish();
+        runtime.setObserver(nullptr);
+    }
+    return status;
 }

@@ -44,6 +44,7 @@ void InputRouter::deliverKeyDown(const InputSource& source, int keyCode, int shi
     Scene* target = acceptingInput(source);
     if (!target)
         return;
+    taken({TakenInput::Kind::KeyDown, keyCode, shift, 0, 0, {}});
     // Tab and Shift+Tab move the keyboard between a window's buttons and lists.
     if (keyCode == kKeyTab && (shift & ~kShift) == 0 && target->moveKeyboard(shift & kShift ? -1 : 1))
         return;
@@ -61,6 +62,7 @@ void InputRouter::deliverKeyUp(const InputSource& source, int keyCode, int shift
     Scene* target = acceptingInput(source);
     if (!target)
         return;
+    taken({TakenInput::Kind::KeyUp, keyCode, shift, 0, 0, {}});
     if (target->keyPreview || !target->keyboardControl())
         callHandler(*target, [&] { target->keyUp(keyCode, shift); });
 }
@@ -70,6 +72,7 @@ void InputRouter::deliverMouseUp(const InputSource& source, int button, int shif
     Scene* target = acceptingInput(source);
     if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
         return;
+    taken({TakenInput::Kind::Click, button, shift, x, y, {}});
     if (Control* hit = target->controlAt(x, y)) {
         const Rect area = hit->visibleArea();
         callHandler(*target, [&] { hit->mouseUp(button, shift, x - area.left, y - area.top); });
@@ -83,8 +86,10 @@ void InputRouter::deliverCloseRequest(const InputSource& source)
     // A close request is not input to the window that has input: it goes to the window it came
     // from, which decides what closing means for it (a question, a cancel, or nothing).
     Scene* scene = source.anyWindow ? m_scenes.inputWindow() : source.window.lock().get();
-    if (scene && scene->loaded() && scene->visible())
+    if (scene && scene->loaded() && scene->visible()) {
+        taken({TakenInput::Kind::Close, 0, 0, 0, 0, scene->name()});
         callHandler(*scene, [&] { scene->closeRequested(); });
+    }
 }
 
 void InputRouter::deliverMove(const InputSource& source, float left, float top)
@@ -122,6 +127,7 @@ bool InputRouter::deliverChoose(const InputSource& source, const std::string& it
             continue;
         if (std::find(list->items.begin(), list->items.end(), itemText) == list->items.end())
             continue;
+        taken({TakenInput::Kind::Choose, 0, 0, 0, 0, itemText});
         callHandler(*target, [&] { list->choose(itemText); });
         return true;
     }

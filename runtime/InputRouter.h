@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/SceneRegistry.h"
+#include "runtime/SessionObserver.h"
 
 #include <deque>
 #include <functional>
@@ -47,8 +48,14 @@ private:
     void deliverQueued();
     void clear() { m_queue.clear(); }
     Scene* acceptingInput(const InputSource& source) const;
+    void taken(const TakenInput& input) const
+    {
+        if (m_observer)
+            m_observer->inputTaken(input);
+    }
 
     const SceneRegistry& m_scenes;
+    SessionObserver* m_observer = nullptr;
     std::deque<std::function<void()>> m_queue;
 };
 

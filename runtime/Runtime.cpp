@@ -185,7 +185,17 @@ int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<st
         answer = m_backend.messageBox(prompt, flags, title);
     }
     trace(traceline::msgBox(flags, title, prompt, answer));
+    if (m_observer)
+        m_observer->boxAnswered(answer);
     return answer;
+}
+
+double Runtime::rnd()
+{
+    const double value = m_backend.random();
+    if (m_observer)
+        m_observer->randomDrawn(value);
+    return value;
 }
 
 std::string Runtime::programPath(const std::string& backslashName)
@@ -203,7 +213,7 @@ bool Runtime::spinUntil(const std::string& label, const std::function<bool()>& d
     while (!done()) {
         if (owner && !owner->loaded())
             return false;
-        pump();
+        pump(m_scheduler.nextDue());
         if (eachPass)
             eachPass();
     }
@@ -221,16 +231,17 @@ void Runtime::drawThenHold(const std::function<void()>& holding)
 {
     {
         const Waits::Guard wait(m_waits, "Draw");
-        pump();
+        // One pass of a millisecond, as in a replay: the hold must not wait for the next tick.
+        pump(std::min(m_scheduler.nextDue(), nowMs() + 1));
     }
     if (holding)
         holding();
 }
 
-void Runtime::pump()
+void Runtime::pump(double deadlineMs)
 {
     m_backend.present();
-    m_backend.pumpEvents(m_scheduler.nextDue());
+    m_backend.pumpEvents(deadlineMs);
     dispatchReady();
 }
 
@@ -243,6 +254,8 @@ void Runtime::waitAndDispatch()
 
 void Runtime::dispatchReady()
 {
+    if (m_observer)
+        m_observer->passed(nowMs());
     // Input first, one event at a time: a handler may pump and take the next ones itself.
     m_input.deliverQueued();
     m_scheduler.runDue();

@@ -140,7 +140,7 @@ public:
     // Draw, then hold: lets what is due run once (the change just made is drawn, a due tick
     // ticks), then runs `holding`, which holds the thread (a waiting sound cue).
     void drawThenHold(const std::function<void()>& holding);
-    double rnd() { return m_backend.random(); }
+    double rnd();
     void randomize() { m_backend.randomize(); }
     float screenWidth() { return m_backend.screenWidthTwips(); }
     float screenHeight() { return m_backend.screenHeightTwips(); }
@@ -151,6 +151,13 @@ public:
     std::optional<PixelSize> pictureSize(const std::string& name) { return m_backend.pictureSize(name); }
     double nowMs() { return m_backend.nowMs(); }
     void trace(const std::string& line) { m_backend.trace(line); }
+
+    // Told of every input taken, box answered, number drawn and pass of the loop (null: nobody).
+    void setObserver(SessionObserver* observer)
+    {
+        m_observer = observer;
+        m_input.m_observer = observer;
+    }
 
     // The parts.
     SceneRegistry& scenes() { return m_scenes; }
@@ -167,9 +174,9 @@ private:
     void makeVisible(Scene& scene);
     // One pass of a modal show's loop: sleeps until input or the next timer, then dispatches.
     void waitAndDispatch();
-    // One pass of a game pump: takes in what input is pending (a real backend sleeps until the
-    // next timer when there is none), then dispatches.
-    void pump();
+    // One pass of a game pump: takes in what input is pending (a real backend sleeps until
+    // deadlineMs when there is none), then dispatches.
+    void pump(double deadlineMs);
     void dispatchReady();
     void closeAll();
 
@@ -181,6 +188,7 @@ private:
     Dumps m_dumps;
     Scheduler m_scheduler{[this] { return nowMs(); }};
     bool m_ending = false;
+    SessionObserver* m_observer = nullptr;
 };
 
 } // namespace rt

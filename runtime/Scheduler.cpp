@@ -86,6 +86,8 @@ void Scheduler::tick(Entry& entry)
     entry.ticking = true;
     const unsigned starts = entry.starts;
     const double due = entry.dueMs;
+    if (m_watcher)
+        m_watcher(entry.timer, due);
     if (entry.timer.onTick)
         entry.timer.onTick();
     if (entry.starts != starts)

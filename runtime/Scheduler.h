@@ -37,6 +37,8 @@ public:
     // Ticks each due timer once, earliest first: a late timer ticks once, never once per missed
     // period. A ticking timer's scene is kept alive until its tick has ended.
     void runDue();
+    // Called as each tick begins, with the time it was due (for a trace of the real clock).
+    void watchTicks(std::function<void(const Timer&, double dueMs)> watcher) { m_watcher = std::move(watcher); }
 
 private:
     bool mayTick(const Entry& entry) const;
@@ -45,6 +47,7 @@ private:
     std::function<double()> m_clock;
     std::vector<std::weak_ptr<Entry>> m_entries;
     unsigned long m_nextTieRank = 0;
+    std::function<void(const Timer&, double)> m_watcher;
 };
 
 } // namespace rt

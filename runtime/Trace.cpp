@@ -84,6 +84,12 @@ std::string quoted(const std::string& text) { return "\"" + escapedExcept(text, 
 
 std::string escaped(const std::string& text) { return escapedExcept(text, ""); }
 
+std::string soundName(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 namespace traceline {
 
 namespace {
@@ -132,6 +138,13 @@ std::string notLoaded() { return " loaded=0"; }
 
 std::string snap(const std::string& file) { return "snap " + escaped(file); }
 std::string error(const std::string& text) { return "error " + text; }
+
+std::string tick(const std::string& timer, int interval, double dueMs, double realMs)
+{
+    char times[64];
+    std::snprintf(times, sizeof times, " due=%.3f at=%.3f", dueMs, realMs);
+    return "tick " + timer + " interval=" + std::to_string(interval) + times;
+}
 
 } // namespace traceline
 } // namespace rt

@@ -15,6 +15,9 @@ std::string quoted(const std::string& text);
 // The same escapes without the quotes, for script text echoed as it was written.
 std::string escaped(const std::string& text);
 
+// The name a sound or music line prints: the file's name without its folder.
+std::string soundName(const std::string& path);
+
 namespace traceline {
 
 std::string load(const std::string& scene);
@@ -37,6 +40,9 @@ std::string sceneFields(bool visible, float left, float top, float width, float 
 std::string notLoaded();
 std::string snap(const std::string& file);
 std::string error(const std::string& text);
+// A timer's tick in the real game's trace, when asked for: which timer, its interval, when it was
+// due and when it began on the real clock (never in a replay's trace).
+std::string tick(const std::string& timer, int interval, double dueMs, double realMs);
 
 } // namespace traceline
 } // namespace rt

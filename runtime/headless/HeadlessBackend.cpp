@@ -20,12 +20,6 @@ namespace {
 // Without an `end` line a run stops at quit, or here.
 constexpr double kDefaultLimitMs = 1'800'000;
 
-std::string baseName(const std::string& path)
-{
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 HeadlessBackend::HeadlessBackend(Script script, std::ostream& out, Audio& lengths, std::string programFolder)
@@ -108,7 +102,22 @@ void HeadlessBackend::post(const ScriptEvent& e)
         break;
     case ScriptEvent::Kind::Down: in.post([&in, any, e] { in.deliverKeyDown(any, e.code, e.shift); }); break;
     case ScriptEvent::Kind::Up: in.post([&in, any, e] { in.deliverKeyUp(any, e.code, e.shift); }); break;
-    case ScriptEvent::Kind::Click: in.post([&in, any, e] { in.deliverMouseUp(any, e.code, 0, e.x, e.y); }); break;
+    case ScriptEvent::Kind::Click: in.post([&in, any, e] { in.deliverMouseUp(any, e.code, e.shift, e.x, e.y); }); break;
+    case ScriptEvent::Kind::Close:
+        in.post([this, &rt, &in, any, e] {
+            if (e.text.empty())
+                in.deliverCloseRequest(any);
+            else if (Scene* scene = rt.scenes().findLoaded(e.text))
+                in.deliverCloseRequest(InputSource::from(*scene));
+            else
+                error("no loaded scene " + quoted(e.text) + " to close");
+        });
+        break;
+    case ScriptEvent::Kind::Answer:
+        // No box was open at its time: it answers the next box to open.
+        if (!m_usedAnswers.contains(m_nextEvent - 1))
+            m_script.answers.push_back(e.code);
+        break;
     case ScriptEvent::Kind::Press:
         in.post([this, &in, any, e] {
             if (!in.deliverPress(any, e.text))
@@ -144,6 +153,18 @@ void HeadlessBackend::post(const ScriptEvent& e)
 
 int HeadlessBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
 {
+    // A timed answer still to come: the box stays open until its time.
+    for (std::size_t i = m_nextEvent; i < m_script.events.size(); ++i) {
+        const ScriptEvent& e = m_script.events[i];
+        if (e.kind != ScriptEvent::Kind::Answer || m_usedAnswers.contains(i))
+            continue;
+        if (m_script.answers.empty()) {
+            m_usedAnswers.insert(i);
+            advanceTo(e.at);
+            return e.code;
+        }
+        break;
+    }
     if (m_script.answers.empty()) {
         trace(traceline::stall(flags, title, prompt));
         m_failed = true;
@@ -169,12 +190,12 @@ void HeadlessBackend::randomize() { m_random.seed(unsigned(std::llround(m_clock)
 
 void HeadlessBackend::TracingAudio::playEffect(const std::string& path, bool wait)
 {
-    m_backend.trace(traceline::sound(baseName(path), wait));
+    m_backend.trace(traceline::sound(soundName(path), wait));
     if (wait)
         m_backend.m_clock += m_lengths.effectLengthMs(path);
 }
 
-void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace(traceline::music(baseName(path))); }
+void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace(traceline::music(soundName(path))); }
 
 void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(traceline::musicSwitched(on)); }
 

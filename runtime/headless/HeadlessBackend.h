@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 
 namespace rt {
 
@@ -74,6 +75,7 @@ private:
     Runtime* m_runtime = nullptr;
     double m_clock = 0;
     std::size_t m_nextEvent = 0;
+    std::set<std::size_t> m_usedAnswers;  // timed answers a box has taken before their time came
     std::mt19937 m_random;
     bool m_failed = false;
     bool m_writeFailed = false;

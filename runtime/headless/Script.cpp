@@ -83,6 +83,18 @@ std::string restOf(const std::string& line, int skip)
     return rest;
 }
 
+// A platform message box's reply, as scripts write it.
+std::optional<int> replyCode(const std::string& word)
+{
+    if (word == "ok")
+        return 1;
+    if (word == "yes")
+        return 6;
+    if (word == "no")
+        return 7;
+    return std::nullopt;
+}
+
 // Parses the part of an `at` line after the time; returns an error text or nothing.
 std::optional<std::string> parseEvent(const std::string& line, const Words& w, ScriptEvent& e)
 {
@@ -106,17 +118,36 @@ std::optional<std::string> parseEvent(const std::string& line, const Words& w, S
     if (verb == "up")
         return keyEvent(ScriptEvent::Kind::Up);
     if (verb == "click") {
-        if (w.size() < 5 || w.size() > 6)
-            return std::string("click needs X Y [BUTTON]");
+        if (w.size() < 5 || w.size() > 7)
+            return std::string("click needs X Y [BUTTON [SHIFT]]");
         auto x = coordinate(w[3]);
         auto y = coordinate(w[4]);
-        auto button = w.size() == 6 ? integer(w[5], 1, 4) : std::optional<int>(1);
+        auto button = w.size() >= 6 ? integer(w[5], 1, 4) : std::optional<int>(1);
         if (!x || !y || !button || *button == 3)
             return std::string("bad click position or button (positions within 1000000 twips, buttons 1, 2, 4)");
+        auto shift = w.size() == 7 ? integer(w[6], 0, kMaxShift) : std::optional<int>(0);
+        if (!shift)
+            return std::string("bad click shift (0 to 7)");
         e.kind = ScriptEvent::Kind::Click;
         e.x = *x;
         e.y = *y;
         e.code = *button;
+        e.shift = *shift;
+        return std::nullopt;
+    }
+    if (verb == "answer") {
+        const std::optional<int> reply = w.size() != 4 ? std::nullopt : replyCode(w[3]);
+        if (!reply)
+            return std::string("answer takes one of ok, yes or no");
+        e.kind = ScriptEvent::Kind::Answer;
+        e.code = *reply;
+        return std::nullopt;
+    }
+    if (verb == "close") {
+        if (w.size() > 4)
+            return std::string("close takes at most a scene name");
+        e.kind = ScriptEvent::Kind::Close;
+        e.text = w.size() == 4 ? w[3] : std::string();
         return std::nullopt;
     }
     const auto textEvent = [&](ScriptEvent::Kind kind) -> std::optional<std::string> {
@@ -196,12 +227,8 @@ Script parseScript(std::istream& in)
             std::deque<int> answers;
             bool good = w.size() > 1;
             for (std::size_t i = 1; i < w.size(); ++i) {
-                if (w[i] == "ok")
-                    answers.push_back(1);
-                else if (w[i] == "yes")
-                    answers.push_back(6);
-                else if (w[i] == "no")
-                    answers.push_back(7);
+                if (const auto reply = replyCode(w[i]))
+                    answers.push_back(*reply);
                 else
                     good = false;
             }

@@ -10,14 +10,14 @@
 namespace rt {
 
 struct ScriptEvent {
-    enum class Kind { Key, Down, Up, Click, Press, Choose, Dump, Snap };
+    enum class Kind { Key, Down, Up, Click, Press, Choose, Dump, Snap, Answer, Close };
     double at = 0;
     Kind kind = Kind::Key;
-    int code = 0;    // key code, or mouse button for clicks
+    int code = 0;    // key code, mouse button for clicks, the reply for answers (1 OK, 6 Yes, 7 No)
     int shift = 0;
     float x = 0;
     float y = 0;
-    std::string text;  // button name, item text, dump target or snapshot file
+    std::string text;  // button name, item text, dump target, snapshot file or the scene to close
 };
 
 // A scene to start at instead of the splash (`start SCENE [LANGUAGE]`); the program that runs

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace rt {
 
@@ -37,6 +38,9 @@ constexpr double kPumpNapMs = 1000;
 constexpr double kExposeWaitMs = 500;
 // The game's icon among the pictures: the figure holding up the game's title.
 constexpr const char* kGameIcon = "icon";
+// A timer this late or later no longer ticks at its own time: the game's time jumps to the real
+// clock, and the timer ticks once (a machine too slow for the game never falls ever further behind).
+constexpr double kLongestCatchUpMs = 100;
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
 
@@ -101,19 +105,27 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
 
 QtBackend::~QtBackend() = default;
 
-double QtBackend::nowMs() { return double(m_clock.nsecsElapsed()) / 1e6; }
+double QtBackend::realNowMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
 void QtBackend::waitForEvents(double deadlineMs)
 {
-    while (!m_runtime->input().hasPendingInput() && nowMs() < deadlineMs)
+    while (!m_runtime->input().hasPendingInput() && realNowMs() < deadlineMs)
         sleepUntil(deadlineMs, QEventLoop::AllEvents);
+    catchUp(deadlineMs);
+}
+
+void QtBackend::catchUp(double deadlineMs)
+{
+    const double real = realNowMs();
+    const double target = real - deadlineMs > kLongestCatchUpMs ? real : std::min(real, deadlineMs);
+    m_gameNow = std::max(m_gameNow, target);
 }
 
 // One sleep in Qt's event wait, ended by any event or by the deadline.
 void QtBackend::sleepUntil(double deadlineMs, QEventLoop::ProcessEventsFlags flags)
 {
     if (deadlineMs != kNever)
-        m_wake.start(int(std::ceil(std::clamp(deadlineMs - nowMs(), 0.0, kLongestNapMs))));
+        m_wake.start(int(std::ceil(std::clamp(deadlineMs - realNowMs(), 0.0, kLongestNapMs))));
     QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     m_wake.stop();
 }
@@ -122,7 +134,9 @@ void QtBackend::pumpEvents(double deadlineMs)
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (!m_runtime->input().hasPendingInput())
-        waitForEvents(std::min(deadlineMs, nowMs() + kPumpNapMs));
+        waitForEvents(std::min(deadlineMs, realNowMs() + kPumpNapMs));
+    else
+        catchUp(deadlineMs);
 }
 
 int QtBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
@@ -150,6 +164,8 @@ int QtBackend::messageBox(const std::string& prompt, int flags, const std::optio
         keepOffTaskbar(box);
     // Timers stand still while the box is open: the runtime's dispatcher is not running.
     const int answer = box.exec();
+    // The box held the thread: the game's time jumps to now, and timers that fell due tick once.
+    m_gameNow = std::max(m_gameNow, realNowMs());
     // The keyboard goes back to the window that had it; without a window manager nobody else
     // gives it back.
     if (owner) {
@@ -189,9 +205,10 @@ void QtBackend::sceneShown(Scene& scene, bool)
         window->raise();
         window->activateWindow();
     }
-    // A scene's first tick comes soon after its show: the player sees the window by then.
-    waitUntilExposed(*window);
-    window->repaint();
+    // The window is mapped and painted while the loop waits for the scene's first tick; the
+    // story does not wait for the desktop, so its times stay those of a replay. Before the thread
+    // is held (present), every window is exposed and painted.
+    window->update();
 }
 
 SceneWindow* QtBackend::windowBelow(const Scene& scene) const
@@ -209,9 +226,9 @@ SceneWindow* QtBackend::windowBelow(const Scene& scene) const
 void QtBackend::waitUntilExposed(SceneWindow& window)
 {
     QWindow* handle = window.windowHandle();
-    const double deadline = nowMs() + kExposeWaitMs;
+    const double deadline = realNowMs() + kExposeWaitMs;
     // Input stays queued meanwhile: it reaches the game in order, after this.
-    while (handle && !handle->isExposed() && nowMs() < deadline)
+    while (handle && !handle->isExposed() && realNowMs() < deadline)
         sleepUntil(deadline, QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -261,6 +278,38 @@ void QtBackend::bringToFront()
     if (Scene* top = m_runtime->scenes().inputWindow())
         if (SceneWindow* window = windowOf(*top))
             window->activateWindow();
+}
+
+void QtBackend::trace(const std::string& line)
+{
+    if (m_traceSink)
+        m_traceSink(realNowMs(), line);
+}
+
+// The effect plays on the device; the wait is the game's own, so it lasts the file's length on
+// the game's clock: device latency, buffering and a stalled device change nothing, as in a replay.
+void QtBackend::HeldAudio::playEffect(const std::string& path, bool wait)
+{
+    m_backend.trace(traceline::sound(soundName(path), wait));
+    m_backend.m_audio->playEffect(path, false);
+    if (!wait)
+        return;
+    const double until = m_backend.m_gameNow + m_backend.m_audio->effectLengthMs(path);
+    for (double left = until - m_backend.realNowMs(); left > 0; left = until - m_backend.realNowMs())
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    m_backend.m_gameNow = std::max(m_backend.m_gameNow, until);
+}
+
+void QtBackend::HeldAudio::setMusic(const std::string& path)
+{
+    m_backend.trace(traceline::music(soundName(path)));
+    m_backend.m_audio->setMusic(path);
+}
+
+void QtBackend::HeldAudio::setMusicEnabled(bool on)
+{
+    m_backend.trace(traceline::musicSwitched(on));
+    m_backend.m_audio->setMusicEnabled(on);
 }
 
 std::optional<PixelSize> QtBackend::pictureSize(const std::string& name) { return m_pictures.size(name); }

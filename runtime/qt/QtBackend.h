@@ -3,6 +3,7 @@
 // every game handler runs from the runtime's dispatcher.
 #pragma once
 
+#include "runtime/Audio.h"
 #include "runtime/Runtime.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/SceneWindow.h"
@@ -12,6 +13,8 @@
 #include <QRect>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -31,7 +34,12 @@ public:
     QtBackend(std::unique_ptr<Audio> audio, std::string programFolder);
     ~QtBackend() override;
 
-    double nowMs() override;
+    // The game's time: the real clock as the thread last came back from a wait, or the time the
+    // timer that is ticking was due. It stands still while handlers run, so the time a handler
+    // or a late paint takes never shifts a schedule.
+    double nowMs() override { return m_gameNow; }
+    // The real clock, in milliseconds since the backend was made.
+    double realNowMs() const;
     void waitForEvents(double deadlineMs) override;
     void pumpEvents(double deadlineMs) override;
     int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) override;
@@ -40,13 +48,17 @@ public:
     float screenWidthTwips() override;
     float screenHeightTwips() override;
     std::string programFolder() override { return m_folder; }
-    Audio& audio() override { return *m_audio; }
+    Audio& audio() override { return m_heldAudio; }
     std::optional<PixelSize> pictureSize(const std::string& name) override;
 
     void sceneShown(Scene& scene, bool modal) override;
     void sceneUnloaded(Scene& scene) override;
     void refresh() override;
     void present() override;
+    void trace(const std::string& line) override;
+
+    // Trace lines go to `sink` from now on (null: nowhere), stamped with the real clock.
+    void setTraceSink(std::function<void(double realMs, const std::string& line)> sink) { m_traceSink = std::move(sink); }
 
     // Another start asked for the game: its windows come to the front, and the one that has input
     // takes the keyboard.
@@ -59,6 +71,25 @@ protected:
     void attach(Runtime& runtime) override { m_runtime = &runtime; }
 
 private:
+    // The device, with the waiting effects held by the game's clock (a waiting effect holds the
+    // thread until one effect's length after the game's time, whatever the device does), and
+    // each cue in the trace.
+    class HeldAudio final : public Audio {
+    public:
+        explicit HeldAudio(QtBackend& backend) : m_backend(backend) {}
+        void playEffect(const std::string& path, bool wait) override;
+        void setMusic(const std::string& path) override;
+        void setMusicEnabled(bool on) override;
+        double effectLengthMs(const std::string& path) override { return m_backend.m_audio->effectLengthMs(path); }
+
+    private:
+        QtBackend& m_backend;
+    };
+
+    // The thread is back from a wait that was to end at deadlineMs: the game's time moves on to
+    // the real clock, but no further than that deadline (the next timer), so a tick that comes
+    // late happens at its own time, as in a replay. Far behind, it catches up at once.
+    void catchUp(double deadlineMs);
     // The window of the scene shown last before this one that is still on screen: the one the
     // new window is shown over.
     SceneWindow* windowBelow(const Scene& scene) const;
@@ -67,6 +98,9 @@ private:
 
     Runtime* m_runtime = nullptr;
     std::unique_ptr<Audio> m_audio;
+    HeldAudio m_heldAudio{*this};
+    double m_gameNow = 0;
+    std::function<void(double, const std::string&)> m_traceSink;
     std::string m_folder;
     QRect m_screen;  // the game's screen, in desktop pixels
     QElapsedTimer m_clock;

@@ -160,13 +160,14 @@ TEST(Window, RepeatsOfAKeyHeldFromAnotherWindowAreNotPresses)
     EXPECT_EQ(scene.log, std::vector<std::string>{"up 13 0"});
 }
 
-// A sound device that notes, when a waiting cue starts, how often the probe's window was painted.
+// A sound device that notes, when a cue starts, how often the probe's window was painted. (The
+// backend holds a waiting cue on its own clock: the device is only asked to start it.)
 class HoldWatch final : public Audio {
 public:
     std::function<void()> onHold;
-    void playEffect(const std::string&, bool wait) override
+    void playEffect(const std::string&, bool) override
     {
-        if (wait && onHold)
+        if (onHold)
             onHold();
     }
     void setMusic(const std::string&) override {}
