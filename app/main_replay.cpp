@@ -1,7 +1,10 @@
-// tobi-replay SCRIPT: plays the real game on the headless backend and prints its trace.
+// tobi-replay [--record FILE] SCRIPT: plays the real game on the headless backend and prints its
+// trace; --record writes the run as a script of its own, as the game's --record does.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
+#include "runtime/OutputFile.h"
+#include "runtime/ScriptRecorder.h"
 #include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
 #include "story/GameScenes.h"
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 using namespace rt;
 
@@ -82,11 +86,14 @@ void startAt(Runtime& runtime, const LateStart& late, const std::string& languag
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: tobi-replay SCRIPT (or - for standard input)\n";
+    std::string recordPath;
+    if (argc == 4 && std::strcmp(argv[1], "--record") == 0 && argv[2][0] != '\0')
+        recordPath = argv[2];
+    else if (argc != 2) {
+        std::cerr << "usage: tobi-replay [--record FILE] SCRIPT (or - for standard input)\n";
         return 2;
     }
-    const std::string path = argv[1];
+    const std::string path = argv[argc - 1];
     const auto cannotRead = [&path](const std::string& why) {
         std::cerr << "tobi-replay: cannot read " << path << ": " << why << "\n";
         return 2;
@@ -123,12 +130,25 @@ int main(int argc, char** argv)
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
     runtime.scenes().addSceneNames(gameSceneNames());
+    // The recording keeps its end line: a run that stopped at its limit replays to the same point.
+    OutputFile recordFile;
+    std::optional<ScriptRecorder> recorder;
+    if (!recordPath.empty()) {
+        if (const std::string why = recordFile.open(recordPath); !why.empty()) {
+            std::cerr << "tobi-replay: cannot write the recording to " << recordPath << ": " << why << "\n";
+            return 2;
+        }
+        recorder.emplace(runtime, recordFile, "tobi-replay");
+        runtime.setObserver(&*recorder);
+    }
     const int code = runtime.run([&] {
         if (late)
             startAt(runtime, *late, language);
         else
             runtime.scene<Musique>();
     });
+    if (recorder)
+        recorder->endAt(runtime.nowMs());
     if (backend.writeFailed()) {
         std::cerr << "tobi-replay: cannot write the trace: " << std::strerror(backend.writeError()) << "\n";
         return HeadlessBackend::kWriteFailedStatus;

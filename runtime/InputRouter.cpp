@@ -109,6 +109,7 @@ bool InputRouter::deliverPress(const InputSource& source, const std::string& but
         return false;
     for (Control* c : target->controls()) {
         if (auto* button = c->as<Button>(); button && button->visible && button->id().text() == buttonName) {
+            taken({TakenInput::Kind::Press, 0, 0, 0, 0, buttonName});
             callHandler(*target, [&] { button->press(); });
             return true;
         }

@@ -28,6 +28,8 @@ std::string inputLine(const TakenInput& in)
             + (in.shift ? " " + std::to_string(in.shift) : "");
     case TakenInput::Kind::Choose: return "choose " + in.text;
     case TakenInput::Kind::Close: return "close " + in.text;
+    // Only replays press buttons by name; the real game's clicks are clicks.
+    case TakenInput::Kind::Press: return "press " + in.text;
     }
     return {};
 }
@@ -49,6 +51,7 @@ ScriptRecorder::ScriptRecorder(Runtime& runtime, OutputFile& file, const std::st
     line("# a session of " + program + ", recorded as it was played; replay it with tobi-replay");
     line("screen " + std::to_string(std::lround(runtime.screenWidth() / kTwipsPerPixel)) + " "
          + std::to_string(std::lround(runtime.screenHeight() / kTwipsPerPixel)));
+    endAt(runtime.nowMs());
 }
 
 double ScriptRecorder::stamp()
@@ -78,9 +81,11 @@ void ScriptRecorder::randomDrawn(double value)
     line(text);
 }
 
-void ScriptRecorder::passed(double nowMs)
+void ScriptRecorder::passed(double nowMs) { endAt(nowMs); }
+
+void ScriptRecorder::endAt(double ms)
 {
-    std::string end = "end " + formatNumber(std::max(m_last, std::floor(nowMs * 1000) / 1000));
+    std::string end = "end " + formatNumber(std::max(m_last, std::floor(ms * 1000) / 1000));
     end.resize(kEndLineWidth - 1, ' ');
     m_file.setTail(end + "\n");
 }

@@ -23,6 +23,8 @@ public:
     void boxAnswered(int reply) override;
     void randomDrawn(double value) override;
     void passed(double nowMs) override;
+    // The run stopped at `ms` (a replay's limit): the replay of the recording stops there too.
+    void endAt(double ms);
     // The program ended by itself: the replay ends where the story does.
     void finish();
 

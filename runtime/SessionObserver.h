@@ -8,13 +8,13 @@
 namespace rt {
 
 struct TakenInput {
-    enum class Kind { KeyDown, KeyUp, Click, Choose, Close };
+    enum class Kind { KeyDown, KeyUp, Click, Choose, Close, Press };
     Kind kind = Kind::KeyDown;
     int code = 0;   // key code, or mouse button
     int shift = 0;
     float x = 0;    // a click's place in the client area, in twips
     float y = 0;
-    std::string text;  // the chosen item, or the scene whose window was asked to close
+    std::string text;  // the chosen item, the scene whose window was asked to close, or a button's name
 };
 
 class SessionObserver {

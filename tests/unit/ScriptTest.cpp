@@ -91,6 +91,12 @@ TEST(Script, BadLinesAreNamedAndSkipped)
         {"start", "start needs a scene"},
         {"start But English now", "start needs a scene"},
         {"start But", "start must come before the first at"},
+        {"at 10 click 5 5 1 8", "bad click shift"},
+        {"at 10 click 5 5 1 2 3", "click needs X Y"},
+        {"at 10 answer", "answer takes one of"},
+        {"at 10 answer yes no", "answer takes one of"},
+        {"at 10 answer maybe", "answer takes one of"},
+        {"at 10 close Maison now", "close takes at most a scene"},
     };
     for (const Case& c : cases) {
         const Script s = parse(std::string("at 1 key 13\n") + c.line + "\n");
@@ -99,6 +105,23 @@ TEST(Script, BadLinesAreNamedAndSkipped)
         EXPECT_NE(s.errors[0].find(c.why), std::string::npos) << s.errors[0];
         EXPECT_EQ(s.events.size(), 1u) << c.line;
     }
+}
+
+// What a recorded session adds: a click's shift state, a box answered at its time, a window
+// closed from outside.
+TEST(Script, ReadsTheRecordersCommands)
+{
+    const Script s = parse("at 10 click 1500 2000 1 3\nat 20.125 answer no\nat 30 close Maison\nat 40 close\n");
+    EXPECT_TRUE(s.errors.empty());
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[0].shift, 3);
+    EXPECT_EQ(s.events[1].kind, ScriptEvent::Kind::Answer);
+    EXPECT_EQ(s.events[1].code, 7);
+    EXPECT_EQ(s.events[1].at, 20.125);
+    EXPECT_EQ(s.events[2].text, "Maison");
+    EXPECT_EQ(s.events[3].kind, ScriptEvent::Kind::Close);
+    EXPECT_EQ(s.events[3].text, "");
+    EXPECT_TRUE(s.answers.empty());
 }
 
 TEST(Script, BoundsAreInclusive)
