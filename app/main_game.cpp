@@ -138,7 +138,7 @@ void printHelp()
                 "                  default, takes the screen's own scale factor\n"
                 "  --trace FILE    write what happens (scenes, boxes, sounds) to FILE as it happens,\n"
                 "                  in tobi-replay's trace lines, timed in real milliseconds since the\n"
-                "                  start; - is standard error\n"
+                "                  story began; - is standard error\n"
                 "  --trace-ticks   with --trace, add a line for every timer tick\n"
                 "  --record FILE   write the session to FILE as a replay script as it is played:\n"
                 "                  tobi-replay FILE plays the same story\n"
@@ -379,6 +379,7 @@ int main(int argc, char** argv)
         recorder.emplace(runtime, recordFile, std::string("tobi-game ") + TOBI_VERSION);
         runtime.setObserver(&*recorder);
     }
+    backend.startClock();
     const int status = runtime.run([&runtime] { runtime.scene<Musique>(); });
     if (recorder) {
         recorder->finish();

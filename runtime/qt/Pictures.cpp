@@ -1,10 +1,13 @@
 // Loads pictures from the compiled-in resources and caches them for the whole run.
 #include "runtime/qt/Pictures.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
+#include <chrono>
 #include <map>
 
 namespace rt {
@@ -12,6 +15,16 @@ namespace rt {
 namespace {
 
 QString resourcePath(const std::string& name) { return QStringLiteral(":/pictures/%1.png").arg(QString::fromStdString(name)); }
+
+// A picture as the painter draws it fastest; a null image when there is none.
+QImage decode(const QString& path)
+{
+    QImage image;
+    image.load(path);
+    if (!image.isNull())
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
 
 } // namespace
 
@@ -30,16 +43,31 @@ std::optional<PixelSize> PictureStore::size(const std::string& name)
 
 const QImage& PictureStore::image(const std::string& name)
 {
+    takeDecoded();
     auto found = m_images.find(name);
-    if (found == m_images.end()) {
-        QImage image;
-        if (!name.empty())
-            image.load(resourcePath(name));
-        if (!image.isNull())
-            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        found = m_images.emplace(name, std::move(image)).first;
-    }
+    if (found == m_images.end())
+        found = m_images.emplace(name, name.empty() ? QImage() : decode(resourcePath(name))).first;
     return found->second;
+}
+
+void PictureStore::decodeAllInBackground()
+{
+    m_decoding = std::async(std::launch::async, [] {
+        std::map<std::string, QImage> decoded;
+        const QDir folder(QStringLiteral(":/pictures"));
+        for (const QString& file : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
+            decoded.emplace(QFileInfo(file).completeBaseName().toStdString(), decode(folder.filePath(file)));
+        return decoded;
+    });
+}
+
+void PictureStore::takeDecoded()
+{
+    using namespace std::chrono_literals;
+    if (!m_decoding.valid() || m_decoding.wait_for(0s) != std::future_status::ready)
+        return;
+    // Pictures decoded here meanwhile stay as they are: the same picture either way.
+    m_images.merge(m_decoding.get());
 }
 
 std::optional<QCursor> PictureStore::cursor(const std::string& name) const

@@ -7,6 +7,7 @@
 
 #include "runtime/Pictures.h"
 
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,8 +24,14 @@ public:
     const QImage& image(const std::string& name);
     // A cursor made from a picture whose hot spot is stored with it; none when the picture is missing.
     std::optional<QCursor> cursor(const std::string& name) const;
+    // Decodes every picture on a thread of its own, so that no scene's first paint waits for its
+    // pictures; a picture asked for before that is done is decoded at once, as without this.
+    void decodeAllInBackground();
 
 private:
+    void takeDecoded();
+
+    std::future<std::map<std::string, QImage>> m_decoding;
     std::map<std::string, std::optional<PixelSize>> m_sizes;
     // Plain images, not pixmaps: they need no display and outlive the application object safely.
     std::map<std::string, QImage> m_images;

@@ -98,6 +98,7 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     askForDetectableAutoRepeat();
+    m_pictures.decodeAllInBackground();
     // A window without an icon of its own shows the game's in the task bar and window list.
     if (const QImage& icon = m_pictures.image(kGameIcon); !icon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
@@ -106,6 +107,12 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
 QtBackend::~QtBackend() = default;
 
 double QtBackend::realNowMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+void QtBackend::startClock()
+{
+    m_clock.restart();
+    m_gameNow = 0;
+}
 
 void QtBackend::waitForEvents(double deadlineMs)
 {

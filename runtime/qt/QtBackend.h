@@ -38,8 +38,11 @@ public:
     // timer that is ticking was due. It stands still while handlers run, so the time a handler
     // or a late paint takes never shifts a schedule.
     double nowMs() override { return m_gameNow; }
-    // The real clock, in milliseconds since the backend was made.
+    // The real clock, in milliseconds since the backend was made or its clock was started.
     double realNowMs() const;
+    // The clock starts again at 0: the story begins now (the program's own start-up is not part
+    // of it, as it is not in a replay).
+    void startClock();
     void waitForEvents(double deadlineMs) override;
     void pumpEvents(double deadlineMs) override;
     int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) override;

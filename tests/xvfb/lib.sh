@@ -35,9 +35,28 @@ fail() {
   exit 1
 }
 
+# With `record` naming a folder, the game traces itself and records its session there (real.trace
+# and session.replay), for replay_agrees.
 start_game() {
-  "$game" "$@" &
+  if [ -n "${record:-}" ]; then
+    mkdir -p "$record"
+    "$game" --trace "$record/real.trace" --record "$record/session.replay" "$@" &
+  else
+    "$game" "$@" &
+  fi
   game_pid=$!
+}
+
+# The recording replayed by tobi-replay gives the real game's trace again: the same lines in the
+# same order, each within TRACE_TOLERANCE_MS (20) of the real time. Call it once the game has
+# ended, or been killed.
+replay_agrees() {
+  local replay status=0
+  replay=$(dirname "$game")/tobi-replay
+  QT_QPA_PLATFORM=offscreen "$replay" "$record/session.replay" > "$record/replayed.trace" 2> "$record/replay.err" || status=$?
+  [ "$status" -eq 0 ] || fail "the replay of the recording ended with status $status: $(head -3 "$record/replayed.trace" "$record/replay.err")"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/compare_traces.py" "$record/real.trace" "$record/replayed.trace" \
+    "${TRACE_TOLERANCE_MS:-20}" || fail "the replay of the recording differs from the real game (in $record)"
 }
 
 # The id of the mapped top-level window of scene $1, waiting up to $2 s.
@@ -193,21 +212,33 @@ repeat_starts_within() {
 
 # From the splash to the slalom's first rules box: English, the house's jeep, the road's question
 # answered Yes, the stadium arrival and the coach's box. With $1, the stadium is saved as $out/$1
-# once Tobi stands at the centre spot, about 6.3 s after it shows.
+# once Tobi stands at the centre spot, about 6.3 s after it shows. With $2 = police, Esc in the
+# house is answered No, and the road's question No, then Yes: the police stop Tobi on the way.
 play_to_slalom() {
   start_game
   window_of Lingua 10 >/dev/null || fail "no picker"
   enter
   answer_box "Tobi Lanzetti" 5
   window_of Maison 5 >/dev/null || fail "no house"
+  if [ "${2:-}" = police ]; then
+    answers_esc || fail "Esc in the house, answered No, did not leave the house as it was"
+  fi
   xdotool mousemove $((315 + 1 + 91)) $((227 + 1 + 264)) click 1
   local road
   road=$(geometry_of Chemin 10) || fail "no road after clicking the jeep"
   [ "$road" = "584x294+220+237" ] || fail "road at $road"
   # A click down the road, at (600, 3700) twips, drives the jeep left to the fork and its question.
   xdotool mousemove $((220 + 1 + 40)) $((237 + 1 + 247)) click 1
-  answer_box "Tobi Lanzetti" 5
-  window_of Stadio 5 >/dev/null || fail "no stadium after answering Yes"
+  if [ "${2:-}" = police ]; then
+    # No, the line after it, Yes to "Are you sure?": the siren, then the police's box.
+    answer_box "Tobi Lanzetti" 5 1
+    answer_box "Tobi Lanzetti" 3
+    answer_box "Tobi Lanzetti" 3
+    answer_box "Carabiniere del Brescia" 8
+  else
+    answer_box "Tobi Lanzetti" 5
+  fi
+  window_of Stadio 5 >/dev/null || fail "no stadium after the road"
   if [ -n "${1:-}" ]; then
     local arrived
     arrived=$(now_ms)
@@ -215,6 +246,8 @@ play_to_slalom() {
     shot Stadio "$1"
   fi
   answer_box "Amilcare Pellacani (Coach of Brescia)" 20
+  # Late after the police, Tobi answers the coach.
+  if [ "${2:-}" = police ]; then answer_box "Tobi Lanzetti" 5; fi
 }
 
 # Each slalom attempt: the rules box, answered late on purpose so that the countdown counts from

@@ -2,9 +2,11 @@
 # The whole story with real keys, from the splash to the end of the credits. In the penalty, D
 # held down through the X server's auto-repeat counts as one press (the bar grows by one step),
 # ten taps add ten steps, the hundredth release fills the bar without shooting and the next one
-# shoots into the top corner. "Retry?" answered with the second button leads to the stadium exit
-# and the credits; a key during the roll does nothing, the same key after it ends the game with
-# status 0. Screenshots of the penalty, the exit and the credits stay in the output folder.
+# shoots into the top corner. "Retry?" answered Retry gives a second penalty; after its shot the
+# second button leads to the stadium exit and the credits; a key during the roll does nothing, the
+# same key after it ends the game with status 0. The game records itself: the recording, replayed,
+# gives the real game's trace again. Screenshots of the penalty, the exit and the credits stay in
+# the output folder.
 set -euo pipefail
 game=$1
 out=$2
@@ -14,6 +16,7 @@ start_xvfb
 # D is held for 1.5 s below: the server's repeats must start well within that time.
 repeat_starts_within 1000
 started=$(now_ms)
+record=$out/recorded-penalty
 play_to_slalom
 start_attempt
 win_slalom
@@ -83,6 +86,12 @@ window_of MyMsgBox 6 >/dev/null || fail "no question after the shot"
 asked=$(($(now_ms) - tapped))
 echo "\"Retry?\" $asked ms after the shooting release"
 [ "$asked" -le 7000 ] || fail "the question came $asked ms after the release, not after a shot by it"
+answer_box "Tobi Game" 1
+
+# Retry: the penalty again, a hundred and one taps shoot, and this time the second button.
+answer_box "Information" 5
+xdotool key --delay 30 $(printf 'd %.0s' $(seq 101))
+window_of MyMsgBox 10 >/dev/null || fail "no question after the second shot"
 answer_box "Tobi Game" 1 1
 
 # The exit: Tobi waves at the centre spot about 3 to 8 s in, walks into the tunnel behind the
@@ -115,4 +124,5 @@ alive && fail "space after the roll did not end the game"
 wait "$game_pid" || fail "the game ended with status $?"
 game_pid=
 echo "the game ended with status 0 $(($(now_ms) - ended)) ms after the key; the run took $(($(now_ms) - started)) ms"
+replay_agrees
 echo "PASS"

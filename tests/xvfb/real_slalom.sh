@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The story played with real keys and clicks from the splash to the slalom's finish: the house,
-# the road's question answered Yes, the stadium arrival and the coach's box. In the slalom, Down
+# The story played with real keys and clicks from the splash to the slalom's finish: Esc in the
+# house answered No, the road's question answered No then Yes and the police on the way, the
+# stadium arrival and the coach's box. In the slalom, Down
 # held from the start through the X server's auto-repeat moves Tobi steadily out of the lane
 # (nineteen moves, about 950 ms) and the training starts over; then a clean run steered with
-# keydown and keyup hands over to the penalty. Screenshots of the stadium and the slalom stay in
-# the output folder.
+# keydown and keyup hands over to the penalty. There the game is killed (SIGKILL): its recording,
+# replayed, gives its trace again up to that point. Screenshots of the stadium and the slalom stay
+# in the output folder.
 set -euo pipefail
 game=$1
 out=$2
@@ -13,7 +15,8 @@ start_xvfb
 
 # Down is held for about 950 ms below: the server's repeats must start within that time.
 repeat_starts_within 900
-play_to_slalom xvfb-stadium.png
+record=$out/recorded-slalom
+play_to_slalom xvfb-stadium.png police
 
 # 1. Down held from the start: nineteen moves of 80 twips every 50 ms leave the lane, however
 # many repeats the server sends meanwhile.
@@ -37,4 +40,11 @@ answer_box "Tobi Lanzetti" 1
 start_attempt
 win_slalom xvfb-slalom.png
 echo "the slalom was won and the penalty took over $penalty_after ms after the first step"
+
+# 3. Killed in the penalty: the recording replays the session up to the kill.
+sleep 1
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+replay_agrees
 echo "PASS"
