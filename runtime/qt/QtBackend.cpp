@@ -248,7 +248,8 @@ void QtBackend::present()
         if (!window->isVisible())
             window->show();
         waitUntilExposed(*window);
-        window->repaint();
+        if (window->renderFrame() || !window->frameShown())
+            window->repaint();
     }
 }
 
@@ -270,7 +271,8 @@ void QtBackend::refresh()
         if (!scene->visible())
             continue;
         window->syncGeometry();
-        window->update();
+        if (window->renderFrame())
+            window->update();
     }
 }
 

@@ -149,11 +149,30 @@ QString SceneWindow::titleFor(const Scene& scene)
     return scene.caption.empty() ? QStringLiteral("Tobi Game") : QString::fromStdString(scene.caption);
 }
 
+bool SceneWindow::renderFrame()
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage frame(size() * ratio, QImage::Format_RGB32);
+    frame.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&frame);
+        paintSceneWindow(painter, m_scene, m_pictures);
+    }
+    if (frame == m_frame)
+        return false;
+    m_frame = std::move(frame);
+    m_frameShown = false;
+    return true;
+}
+
 void SceneWindow::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
+    if (m_frame.isNull() || m_frame.deviceIndependentSize() != QSizeF(size()))
+        renderFrame();
     QPainter painter(this);
-    paintSceneWindow(painter, m_scene, m_pictures);
+    painter.drawImage(QPointF(0, 0), m_frame);
+    m_frameShown = true;
 }
 
 void SceneWindow::keyPressEvent(QKeyEvent* event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QImage>
 #include <QWidget>
 
 #include "runtime/qt/HeldKeys.h"
@@ -40,6 +41,13 @@ public:
     // How many times the window has been painted (tests check paints against holds).
     int paintCount() const { return m_paintCount; }
 
+    // Draws the scene into the window's frame; true when the frame differs from the one before,
+    // the only time the window needs painting on screen. The desktop is sent no picture it
+    // already shows: an unchanged backdrop costs no copy of a whole screen each tick.
+    bool renderFrame();
+    // Whether the window has put its latest frame on screen.
+    bool frameShown() const { return m_frameShown; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,6 +73,8 @@ private:
     PictureStore& m_pictures;
     std::set<int> m_keysDown;  // keys first pressed while this window had the keyboard
     int m_paintCount = 0;
+    QImage m_frame;  // the scene as last drawn
+    bool m_frameShown = false;
 };
 
 // The platform's virtual-key code for a Qt key, 0 for keys the game cannot see.
