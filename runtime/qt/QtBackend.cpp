@@ -116,6 +116,7 @@ void QtBackend::startClock()
 
 void QtBackend::waitForEvents(double deadlineMs)
 {
+    m_retired.clear();
     while (!m_runtime->input().hasPendingInput() && realNowMs() < deadlineMs)
         sleepUntil(deadlineMs, QEventLoop::AllEvents);
     catchUp(deadlineMs);
@@ -255,7 +256,13 @@ void QtBackend::present()
 
 void QtBackend::sceneUnloaded(Scene& scene)
 {
-    m_windows.erase(&scene);
+    // The window goes off the screen at once; it is destroyed when the loop next waits, so that
+    // tearing it down does not hold up the scene that follows.
+    if (auto found = m_windows.find(&scene); found != m_windows.end()) {
+        found->second->retire();
+        m_retired.push_back(std::move(found->second));
+        m_windows.erase(found);
+    }
     // The keyboard goes back to the window that now has input (the scene behind a closed box).
     if (Scene* top = m_runtime->scenes().inputWindow()) {
         if (SceneWindow* window = windowOf(*top)) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 class QScreen;
 
@@ -110,6 +111,7 @@ private:
     QTimer m_wake;
     std::mt19937 m_random;
     std::map<const Scene*, std::unique_ptr<SceneWindow>> m_windows;
+    std::vector<std::unique_ptr<SceneWindow>> m_retired;  // off the screen, destroyed at the next wait
     HeldKeys m_heldKeys;
     PictureStore m_pictures;
 };

@@ -285,11 +285,19 @@ void SceneWindow::openChoices(ChoiceList& list)
     }
 }
 
+void SceneWindow::retire()
+{
+    m_retired = true;
+    hide();
+}
+
 void SceneWindow::closeEvent(QCloseEvent* event)
 {
     // Windows close when the game unloads their scene, never on the desktop's say-so: the
     // desktop's request goes to the scene, which may ask whether to quit.
     event->ignore();
+    if (m_retired)
+        return;
     m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene)] { input.deliverCloseRequest(source); });
 }
 
@@ -317,6 +325,24 @@ void SceneWindow::updateCursor(const QPointF& windowPos)
 
 bool SceneWindow::event(QEvent* event)
 {
+    // A retired window may outlive its scene: nothing may reach the scene through it.
+    if (m_retired) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Close:
+        case QEvent::ToolTip:
+        case QEvent::Paint:
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPointF at = clientTwips(help->pos());

@@ -45,6 +45,9 @@ public:
     // the only time the window needs painting on screen. The desktop is sent no picture it
     // already shows: an unchanged backdrop costs no copy of a whole screen each tick.
     bool renderFrame();
+    // The scene was unloaded: the window leaves the screen and takes no more events to it; it may
+    // outlive its scene until it is destroyed.
+    void retire();
     // Whether the window has put its latest frame on screen.
     bool frameShown() const { return m_frameShown; }
 
@@ -75,6 +78,7 @@ private:
     int m_paintCount = 0;
     QImage m_frame;  // the scene as last drawn
     bool m_frameShown = false;
+    bool m_retired = false;
 };
 
 // The platform's virtual-key code for a Qt key, 0 for keys the game cannot see.
