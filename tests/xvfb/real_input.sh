@@ -74,6 +74,9 @@ xdotool mousemove 515 728 click 1
 gone MyMsgBox 2 || fail "the box did not take a click on OK"
 alive || fail "the game ended"
 kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=
+# xdotool pressed Return through XTEST (the picker had the keyboard) and its release went to a
+# window that was gone: the server still holds the key down and repeats it. Let it go.
+xdotool keyup Return
 
 # 5b. Two quick taps of Enter: the first confirms the picker, the second answers the box. The
 # first tap's release may reach no window (the picker is gone, the box not yet focused).

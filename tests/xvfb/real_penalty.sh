@@ -90,6 +90,7 @@ answer_box "Tobi Game" 1
 
 # Retry: the penalty again, a hundred and one taps shoot, and this time the second button.
 answer_box "Information" 5
+at $((last_return + 4400))
 xdotool key --delay 30 $(printf 'd %.0s' $(seq 101))
 window_of MyMsgBox 10 >/dev/null || fail "no question after the second shot"
 answer_box "Tobi Game" 1 1
