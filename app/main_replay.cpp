@@ -1,5 +1,6 @@
 // tobi-replay SCRIPT: plays the real game on the headless backend and prints its trace.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
+#include "runtime/qt/NoSessionBusLaunch.h"
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     int qtArgc = 1;
     NoRuntimeFolderFallback runtimeFolder;
+    noSessionBusLaunch();
     QGuiApplication app(qtArgc, argv);
     runtimeFolder.restore();
     installFontSubstitutions();
@@ -123,6 +125,12 @@ int main(int argc, char** argv)
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
     runtime.scenes().addSceneNames(gameSceneNames());
+    // A replay plays no music and not every effect: each file gets the game's checks now, so a
+    // damaged install shows on stderr, one line a file, whatever the script plays.
+    for (const char* effect : Suoni::kEffectFiles)
+        lengths.checkEffect(runtime.programPath(effect));
+    for (const char* track : Suoni::kMusicFiles)
+        lengths.checkMusic(runtime.programPath(track));
     const int code = runtime.run([&] {
         if (late)
             startAt(runtime, *late, language);

@@ -203,7 +203,7 @@ bool Runtime::spinUntil(const std::string& label, const std::function<bool()>& d
     while (!done()) {
         if (owner && !owner->loaded())
             return false;
-        pump();
+        pump(true);
         if (eachPass)
             eachPass();
     }
@@ -227,10 +227,13 @@ void Runtime::drawThenHold(const std::function<void()>& holding)
         holding();
 }
 
-void Runtime::pump()
+void Runtime::pump(bool waitLoop)
 {
     m_backend.present();
-    m_backend.pumpEvents(m_scheduler.nextDue());
+    if (waitLoop)
+        m_backend.pumpWaiting(m_scheduler.nextDue());
+    else
+        m_backend.pumpEvents(m_scheduler.nextDue());
     dispatchReady();
 }
 
