@@ -200,10 +200,14 @@ bool Runtime::spinUntil(const std::string& label, const std::function<bool()>& d
                         const std::function<void()>& eachPass)
 {
     const Waits::Guard wait(m_waits, label);
+    // The first pass always takes its step: `eachPass` has not yet seen the state the waiting
+    // code left. A later pass with nothing to do is like the one before it.
+    bool first = true;
     while (!done()) {
         if (owner && !owner->loaded())
             return false;
-        pump(true);
+        pump(!first);
+        first = false;
         if (eachPass)
             eachPass();
     }

@@ -135,8 +135,9 @@ public:
     int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
     // The one way to wait: pumps until `done` holds (true) or `owner`, when given, is unloaded
     // (false), counted under `label` among the waits. `eachPass` runs after every pump. Quits and
-    // hand-overs unwind through it. `done` and `eachPass` read the game's state, not the clock:
-    // a replay's clock skips the passes in which nothing can change.
+    // hand-overs unwind through it. `done` and `eachPass` read the game's state, not the clock,
+    // and `eachPass` run twice with nothing in between does nothing more: a replay's clock skips
+    // the passes, after the first, in which nothing can change.
     bool spinUntil(const std::string& label, const std::function<bool()>& done, const Scene* owner = nullptr,
                    const std::function<void()>& eachPass = {});
     // Something other than the runtime holds the thread (a waiting sound cue): every window shows

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Hostile replay scripts and damaged sound files under tobi-replay: each case ends within a
-# second with its documented status and message, and a bad siren leaves the story going on.
+# Hostile replay scripts and damaged sound files under tobi-replay: each case ends within two
+# seconds with its documented status and message, and a bad siren leaves the story going on.
 set -uo pipefail
 replay=$1
 bin=$2       # the folder with the game's sound files
@@ -11,7 +11,9 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run NAME COMMAND...: runs with a 5 s guard; sets status, out, err, ms.
+# run NAME COMMAND...: runs with a 5 s guard; sets status, out, err, ms. A run may take 2 s: a
+# replay's start (Qt, the fonts, the check of every sound file) takes 0.3 s on an idle machine
+# and passed 1 s on one shared by other builds; a hang still fails.
 run() {
   local name=$1; shift
   local start=$(date +%s%N)
@@ -20,7 +22,7 @@ run() {
   ms=$((($(date +%s%N) - start) / 1000000))
   out=$(cat -v "$work/$name.out")
   err=$(cat -v "$work/$name.err")
-  [ "$ms" -lt "${TOBI_TIME_LIMIT_MS:-1000}" ] || fail "$name took $ms ms"
+  [ "$ms" -lt "${TOBI_TIME_LIMIT_MS:-2000}" ] || fail "$name took $ms ms"
 }
 # expect_unreadable NAME REASON: status 2, no trace, one line on stderr ending in REASON.
 expect_unreadable() {
