@@ -1,6 +1,7 @@
 // tobi-game [--scale N|auto] [--trace FILE [--trace-ticks]] [--record FILE] [--help] [--version]:
 // starting the program means loading the hidden music host.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
+#include "runtime/qt/NoSessionBusLaunch.h"
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/OutputFile.h"
@@ -327,6 +328,8 @@ int main(int argc, char** argv)
         return 1;
     }
     NoRuntimeFolderFallback runtimeFolder;
+    // Before any thread starts: the environment is changed here.
+    noSessionBusLaunch();
     // The audio device opens while Qt connects to the display: the splash comes up sooner.
     std::future<std::unique_ptr<SdlAudio>> audio;
     if (!runtimeFolder.active())

@@ -1,6 +1,7 @@
 // tobi-replay [--record FILE] SCRIPT: plays the real game on the headless backend and prints its
 // trace; --record writes the run as a script of its own, as the game's --record does.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
+#include "runtime/qt/NoSessionBusLaunch.h"
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/Runtime.h"
 #include "runtime/OutputFile.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     int qtArgc = 1;
     NoRuntimeFolderFallback runtimeFolder;
+    noSessionBusLaunch();
     QGuiApplication app(qtArgc, argv);
     runtimeFolder.restore();
     installFontSubstitutions();
@@ -130,6 +132,12 @@ int main(int argc, char** argv)
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
     runtime.scenes().addSceneNames(gameSceneNames());
+    // A replay plays no music and not every effect: each file gets the game's checks now, so a
+    // damaged install shows on stderr, one line a file, whatever the script plays.
+    for (const char* effect : Suoni::kEffectFiles)
+        lengths.checkEffect(runtime.programPath(effect));
+    for (const char* track : Suoni::kMusicFiles)
+        lengths.checkMusic(runtime.programPath(track));
     // The recording keeps its end line: a run that stopped at its limit replays to the same point.
     OutputFile recordFile;
     std::optional<ScriptRecorder> recorder;

@@ -210,10 +210,14 @@ bool Runtime::spinUntil(const std::string& label, const std::function<bool()>& d
                         const std::function<void()>& eachPass)
 {
     const Waits::Guard wait(m_waits, label);
+    // The first pass always takes its step: `eachPass` has not yet seen the state the waiting
+    // code left. A later pass with nothing to do is like the one before it.
+    bool first = true;
     while (!done()) {
         if (owner && !owner->loaded())
             return false;
-        pump(m_scheduler.nextDue());
+        pump(m_scheduler.nextDue(), !first);
+        first = false;
         if (eachPass)
             eachPass();
     }
@@ -238,10 +242,13 @@ void Runtime::drawThenHold(const std::function<void()>& holding)
         holding();
 }
 
-void Runtime::pump(double deadlineMs)
+void Runtime::pump(double deadlineMs, bool waitLoop)
 {
     m_backend.present();
-    m_backend.pumpEvents(deadlineMs);
+    if (waitLoop)
+        m_backend.pumpWaiting(deadlineMs);
+    else
+        m_backend.pumpEvents(deadlineMs);
     dispatchReady();
 }
 

@@ -60,6 +60,10 @@ public:
     // A game's event pump: takes in pending input without waiting for new input, except that a
     // real backend sleeps until deadlineMs when nothing is pending, so wait loops never spin.
     virtual void pumpEvents(double deadlineMs) = 0;
+    // One pass of a wait loop (spinUntil), as pumpEvents. Its condition reads the game's state,
+    // never the clock, so until input or a timer is due every pass is alike: a virtual clock may
+    // go straight to the first pass at which something can happen.
+    virtual void pumpWaiting(double deadlineMs) { pumpEvents(deadlineMs); }
 
     virtual int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) = 0;
     virtual double random() = 0;  // in [0, 1)
@@ -131,7 +135,9 @@ public:
     int msgBox(const std::string& prompt, int flags, const std::optional<std::string>& title = std::nullopt);
     // The one way to wait: pumps until `done` holds (true) or `owner`, when given, is unloaded
     // (false), counted under `label` among the waits. `eachPass` runs after every pump. Quits and
-    // hand-overs unwind through it.
+    // hand-overs unwind through it. `done` and `eachPass` read the game's state, not the clock,
+    // and `eachPass` run twice with nothing in between does nothing more: a replay's clock skips
+    // the passes, after the first, in which nothing can change.
     bool spinUntil(const std::string& label, const std::function<bool()>& done, const Scene* owner = nullptr,
                    const std::function<void()>& eachPass = {});
     // Something other than the runtime holds the thread (a waiting sound cue): every window shows
@@ -175,8 +181,8 @@ private:
     // One pass of a modal show's loop: sleeps until input or the next timer, then dispatches.
     void waitAndDispatch();
     // One pass of a game pump: takes in what input is pending (a real backend sleeps until
-    // deadlineMs when there is none), then dispatches.
-    void pump(double deadlineMs);
+    // deadlineMs when there is none), then dispatches. A wait loop's pass says so (`waitLoop`).
+    void pump(double deadlineMs, bool waitLoop = false);
     void dispatchReady();
     void closeAll();
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libsdl2-mixer-dev
           xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libx11-dev libxcb1-dev strace weston qt6-wayland
-          desktop-file-utils appstream dpkg-dev lintian mmdebstrap uidmap openbox xfwm4 mutter dbus
+          desktop-file-utils appstream dpkg-dev lintian mmdebstrap uidmap openbox xfwm4 mutter dbus dbus-x11
           fonts-liberation2 fonts-comic-neue fonts-lato fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 // in the background or while the whole game waits; the music loops until it is changed.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace rt {
@@ -10,6 +11,12 @@ class Runtime;
 
 class Suoni {
 public:
+    // Every effect the cues play and every music track, as the game names them: the files a
+    // complete install holds beside the game.
+    static constexpr std::array<const char*, 8> kEffectFiles{"\\Splat", "\\Passo", "\\auto", "\\Bravo",
+                                                              "\\Camera", "\\Police", "\\stop", "\\Tifosi"};
+    static constexpr std::array<const char*, 4> kMusicFiles{"\\SndMaison", "\\SndStade", "\\Sndexit", "\\SndCredits"};
+
     explicit Suoni(rt::Runtime& runtime) : m_runtime(runtime) {}
 
     void PlaySplat();

@@ -6,12 +6,15 @@
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/ScenePainter.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace rt {
 
@@ -19,6 +22,9 @@ namespace {
 
 // Without an `end` line a run stops at quit, or here.
 constexpr double kDefaultLimitMs = 1'800'000;
+// A snapshot holds at most 4096 x 4096 pixels (64 MB while it is drawn): a 5K screen fits, and
+// no script can make one snap cost gigabytes.
+constexpr long long kMaxSnapPixels = 4096LL * 4096;
 
 } // namespace
 
@@ -84,6 +90,37 @@ void HeadlessBackend::pumpEvents(double)
     postEventsUpTo(m_clock);
 }
 
+// Adding 1 is exact while the sum stays in the binade of `clock`, so those steps are taken at
+// once; only a step into the next binade, which may round, is taken alone.
+double HeadlessBackend::firstStepReaching(double clock, double target)
+{
+    for (;;) {
+        int exponent = 0;
+        std::frexp(clock, &exponent);
+        const double binadeEnd = std::ldexp(1.0, exponent);
+        const double exactSteps = std::floor(std::min(binadeEnd, target) - clock) - 1;
+        if (exactSteps >= 1)
+            clock += exactSteps;
+        clock += 1;
+        if (clock >= target)
+            return clock;
+    }
+}
+
+void HeadlessBackend::pumpWaiting(double deadlineMs)
+{
+    // Until queued input, the script's next event, a due timer or the limit, the passes of a wait
+    // loop change nothing: the clock goes at once where the 1 ms steps would first meet one.
+    if (m_runtime->input().hasPendingInput()) {
+        pumpEvents(deadlineMs);
+        return;
+    }
+    const double nextInput = m_nextEvent < m_script.events.size() ? m_script.events[m_nextEvent].at : kNever;
+    const double pastLimit = std::nextafter(limit(), kNever);
+    advanceTo(firstStepReaching(m_clock, std::min({deadlineMs, nextInput, pastLimit})));
+    postEventsUpTo(m_clock);
+}
+
 void HeadlessBackend::postEventsUpTo(double ms)
 {
     while (m_nextEvent < m_script.events.size() && m_script.events[m_nextEvent].at <= ms)
@@ -140,15 +177,38 @@ void HeadlessBackend::post(const ScriptEvent& e)
         });
         break;
     case ScriptEvent::Kind::Snap:
-        in.post([this, &rt, e] {
-            const QImage screen = renderScreen(rt, m_script.screenWidthPx, m_script.screenHeightPx, *m_pictures);
-            if (screen.save(QString::fromStdString(e.text), "PNG"))
-                trace(traceline::snap(e.text));
-            else
-                error("cannot write " + quoted(e.text));
-        });
+        in.post([this, e] { snap(e.text); });
         break;
     }
+}
+
+// The PNG is made in memory and then written, so a failed write is the tool's own error line
+// (with the system's reason), not a message from the PNG library.
+void HeadlessBackend::snap(const std::string& file)
+{
+    const int width = m_script.screenWidthPx;
+    const int height = m_script.screenHeightPx;
+    if (static_cast<long long>(width) * height > kMaxSnapPixels) {
+        error("cannot snap " + quoted(file) + ": a screen of " + std::to_string(width) + " x " + std::to_string(height)
+              + " pixels is more than the " + std::to_string(kMaxSnapPixels) + " a snapshot may hold");
+        return;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!renderScreen(*m_runtime, width, height, *m_pictures).save(&buffer, "PNG")) {
+        error("cannot write " + quoted(file) + ": the picture could not be encoded");
+        return;
+    }
+    errno = 0;
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    bool written = out && std::fwrite(png.constData(), 1, std::size_t(png.size()), out) == std::size_t(png.size());
+    if (out)
+        written = std::fclose(out) == 0 && written;
+    if (written)
+        trace(traceline::snap(file));
+    else
+        error("cannot write " + quoted(file) + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
 int HeadlessBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)

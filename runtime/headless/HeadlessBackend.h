@@ -29,9 +29,15 @@ public:
     int writeError() const { return m_writeError; }  // errno of the failed write
     static constexpr int kWriteFailedStatus = 2;
 
+    // Where the clock stands after the first of its 1 ms steps from `clock` that reaches
+    // `target`, rounded as the steps taken one by one round (the clock may hold any fraction
+    // once a waiting cue has added its length).
+    static double firstStepReaching(double clock, double target);
+
     double nowMs() override { return m_clock; }
     void waitForEvents(double deadlineMs) override;
     void pumpEvents(double deadlineMs) override;
+    void pumpWaiting(double deadlineMs) override;
     int messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title) override;
     double random() override;
     void randomize() override;
@@ -65,6 +71,7 @@ private:
     void advanceTo(double ms);
     void postEventsUpTo(double ms);
     void post(const ScriptEvent& event);
+    void snap(const std::string& file);
     void error(const std::string& text);
 
     Script m_script;

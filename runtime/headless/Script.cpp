@@ -257,7 +257,7 @@ Script parseScript(std::istream& in)
                 continue;
             }
             if (*at < lastAt) {
-                fail("times must not go back");
+                fail("times must not go back (the line before is at " + formatNumber(lastAt) + ")");
                 continue;
             }
             ScriptEvent e;

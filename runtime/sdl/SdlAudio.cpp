@@ -140,6 +140,20 @@ struct SdlAudio::Impl {
     }
 
     double lengthMs(const Mix_Chunk* chunk) const { return chunk->alen / bytesPerMs; }
+
+    // A track streams from `file`'s bytes, which must outlive it; null when it cannot be used.
+    MusicPtr loadMusic(const std::string& path, SoundFile& file)
+    {
+        file = readSoundFile(path, kMusicLimits);
+        if (!file.problem.empty())
+            report(path, file.problem);
+        if (file.kind == SoundFile::Kind::None)
+            return nullptr;
+        MusicPtr loaded(Mix_LoadMUSType_RW(memoryOf(file), musicTypeOf(file.kind), SDL_TRUE));
+        if (!loaded)
+            report(path, std::string("cannot be decoded: ") + Mix_GetError());
+        return loaded;
+    }
 };
 
 SdlAudio::SdlAudio()
@@ -234,17 +248,9 @@ void SdlAudio::setMusic(const std::string& path)
         return;
     Mix_HaltMusic();
     m_impl->music.reset();
-    m_impl->musicFile = readSoundFile(path, kMusicLimits);
-    const SoundFile& file = m_impl->musicFile;
-    if (!file.problem.empty())
-        m_impl->report(path, file.problem);
-    if (file.kind == SoundFile::Kind::None)
+    m_impl->music = m_impl->loadMusic(path, m_impl->musicFile);
+    if (!m_impl->music)
         return;
-    m_impl->music.reset(Mix_LoadMUSType_RW(memoryOf(file), musicTypeOf(file.kind), SDL_TRUE));
-    if (!m_impl->music) {
-        m_impl->report(path, std::string("cannot be decoded: ") + Mix_GetError());
-        return;
-    }
 
     if (m_impl->musicOn) {
         Mix_PlayMusic(m_impl->music.get(), -1);
@@ -266,6 +272,20 @@ void SdlAudio::setMusicEnabled(bool on)
         Mix_ResumeMusic();
     else
         Mix_PauseMusic();
+}
+
+void SdlAudio::checkEffect(const std::string& path)
+{
+    if (m_impl->open)
+        m_impl->chunk(path);  // kept, as a first play would keep it
+}
+
+void SdlAudio::checkMusic(const std::string& path)
+{
+    if (!m_impl->open)
+        return;
+    SoundFile file;
+    m_impl->loadMusic(path, file);
 }
 
 double SdlAudio::effectLengthMs(const std::string& path)

@@ -27,6 +27,12 @@ public:
     void setMusicEnabled(bool on) override;
     double effectLengthMs(const std::string& path) override;
 
+    // The checks an effect or a track gets when it first plays, made now (a replay, which plays
+    // no music, checks every file at start): a file that fails is named on stderr as it would be
+    // then, once per run; a missing file says nothing.
+    void checkEffect(const std::string& path);
+    void checkMusic(const std::string& path);
+
     // Opens the device on a worker thread of SDL's own (which cleans up after itself), so the
     // caller can go on with its start-up meanwhile.
     static std::future<std::unique_ptr<SdlAudio>> openInBackground();

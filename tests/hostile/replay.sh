@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Hostile replay scripts and damaged sound files under tobi-replay: each case ends within a
-# second with its documented status and message, and a bad siren leaves the story going on.
+# Hostile replay scripts and damaged sound files under tobi-replay: each case ends within two
+# seconds with its documented status and message, and a bad siren leaves the story going on.
 set -uo pipefail
 replay=$1
 bin=$2       # the folder with the game's sound files
@@ -11,7 +11,9 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run NAME COMMAND...: runs with a 5 s guard; sets status, out, err, ms.
+# run NAME COMMAND...: runs with a 5 s guard; sets status, out, err, ms. A run may take 2 s: a
+# replay's start (Qt, the fonts, the check of every sound file) takes 0.3 s on an idle machine
+# and passed 1 s on one shared by other builds; a hang still fails.
 run() {
   local name=$1; shift
   local start=$(date +%s%N)
@@ -20,7 +22,7 @@ run() {
   ms=$((($(date +%s%N) - start) / 1000000))
   out=$(cat -v "$work/$name.out")
   err=$(cat -v "$work/$name.err")
-  [ "$ms" -lt "${TOBI_TIME_LIMIT_MS:-1000}" ] || fail "$name took $ms ms"
+  [ "$ms" -lt "${TOBI_TIME_LIMIT_MS:-2000}" ] || fail "$name took $ms ms"
 }
 # expect_unreadable NAME REASON: status 2, no trace, one line on stderr ending in REASON.
 expect_unreadable() {
@@ -59,6 +61,28 @@ expected='0 error line 2: unknown command "b\xE9\xFF": b\xE9\xFF
 30 end'
 [ "$out" = "$expected" ] || fail "control bytes: trace is
 $out"
+
+# Snapshots: a screen too large for one is an error line at once, and a write that fails is the
+# tool's own error line with the system's reason, with nothing from the PNG library on stderr.
+for case in "huge:screen 20000 20000:$work/huge.png:cannot snap \"$work/huge.png\": a screen of 20000 x 20000 pixels is more than the 16777216 a snapshot may hold" \
+            "full disk::/dev/full:cannot write \"/dev/full\": No space left on device" \
+            "no folder::$work/none/shot.png:cannot write \"$work/none/shot.png\": No such file or directory"; do
+  IFS=: read -r name screen file message <<<"$case"
+  printf '%s\nat 10 snap %s\nend 20\n' "$screen" "$file" >"$work/snap.replay"
+  run "snap-$name" "$replay" "$work/snap.replay"
+  [ "$status" -eq 1 ] || fail "snap $name: status $status"
+  grep -qxF "10 error $message" <<<"$out" || fail "snap $name: trace
+$out"
+  [ -z "$err" ] || fail "snap $name: stderr '$err'"
+done
+[ ! -e "$work/huge.png" ] || fail "the huge snapshot was written"
+
+# A boarding wait left pending (the jeep, then the grass) with nothing else to come: the clock
+# goes from one due moment to the next, so 2^31 ms of waiting end in moments, not minutes.
+printf 'at 3500 key 13\nat 3600 key 13\nat 3700 click 1000 3900\nat 4000 click 300 4500\nend 2147483648\n' >"$work/long_wait.replay"
+run long_wait "$replay" "$work/long_wait.replay"
+[ "$status" -eq 0 ] || fail "long wait: status $status"
+[ "$(tail -n 1 <<<"$out")" = "2147483648 end" ] || fail "long wait: the run did not reach its end: $(tail -n 1 <<<"$out")"
 
 # Every trace line is written as it happens: one write a line, nothing left in a buffer.
 printf 'answer no\nat 3500 key 13\nend 4000\n' >"$work/story.replay"
@@ -103,6 +127,27 @@ for case in "1 Hz:sample rate of 1 Hz" "0 channels:0 channels" "claim past the e
     && grep -qx '13100 show Stadio' <<<"$out" || fail "Police as $name: the story did not go on:
 $out"
 done
+
+# Music files and background effects never play in these replays, and a damaged one still shows:
+# at start each file gets the game's checks, one stderr line a bad file, the trace as before.
+rm -rf "$game/Police" && cp "$bin/Police" "$game/"
+printf 'end 10\n' >"$work/short.replay"
+run clean "$game/tobi-replay" "$work/short.replay"
+[ "$status" -eq 0 ] && [ -z "$err" ] || fail "an undamaged install: status $status, stderr '$err'"
+clean=$out
+damage=("wav 1 1 8 100" "head -c 5000 /dev/urandom" "wav 0 22050 16 100" "printf OggS")
+i=0
+for sound in Splat Passo auto Bravo Camera Police stop Tifosi SndMaison SndStade Sndexit SndCredits; do
+  eval "${damage[$((i++ % 4))]}" >"$game/$sound"
+done
+run damaged "$game/tobi-replay" "$work/short.replay"
+[ "$status" -eq 0 ] && [ "$out" = "$clean" ] || fail "a damaged install changed the short replay: status $status
+$out"
+for sound in Splat Passo auto Bravo Camera Police stop Tifosi SndMaison SndStade Sndexit SndCredits; do
+  [ "$(grep -c "^tobi: sound file $game/$sound is not played: " "$work/damaged.err")" -eq 1 ] \
+    || fail "$sound damaged: not named once on stderr"
+done
+[ "$(wc -l <"$work/damaged.err")" -eq 12 ] || fail "a damaged install: stderr is not 12 lines: $err"
 
 [ "$failures" -eq 0 ] && echo "all cases passed"
 exit $((failures > 0))

@@ -1,6 +1,8 @@
 // Replay scripts: good lines become events, bad lines become error lines naming the line.
 #include "runtime/headless/Script.h"
 
+#include "runtime/headless/HeadlessBackend.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -178,9 +180,32 @@ TEST(Script, TimesMustNotGoBackAndScreenComesFirst)
 {
     const Script s = parse("at 100 key 13\nat 50 key 13\nscreen 640 480\n");
     ASSERT_EQ(s.errors.size(), 2u);
-    EXPECT_NE(s.errors[0].find("line 2"), std::string::npos);
+    EXPECT_EQ(s.errors[0], "line 2: times must not go back (the line before is at 100): at 50 key 13");
     EXPECT_NE(s.errors[1].find("line 3"), std::string::npos);
     EXPECT_EQ(s.screenHeightPx, 768);
+}
+
+// A wait loop's passes are skipped where nothing can happen: the clock must land where its 1 ms
+// steps taken one by one land, fractions and their rounding into the next binade included.
+TEST(VirtualClock, SkippedStepsLandWhereTheStepsOneByOneLand)
+{
+    const double third = 1.0 / 3;  // a waiting cue's length can leave any fraction on the clock
+    const struct {
+        double clock;
+        double target;
+    } cases[] = {
+        {0, 1}, {0, 15.625}, {3516, 3531.625}, {100.5, 115.625}, {2047 + third, 2049 + third},
+        {4000 + third, 9000}, {1e6 + 0.1, 1e6 + 40000}, {2048 - 1e-9, 2048 + 1e-9}, {5, 5.000001},
+        {std::nextafter(4096.0, 0.0), 70000}, {25.107261997155398, 8297.362331022894},
+        {1102.95755393425, 23811.13712036065},  // one sum rounds otherwise than the steps one by one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clock) + " to " + std::to_string(c.target));
+        double oneByOne = c.clock + 1;
+        while (oneByOne < c.target)
+            oneByOne += 1;
+        EXPECT_EQ(HeadlessBackend::firstStepReaching(c.clock, c.target), oneByOne);
+    }
 }
 
 } // namespace
