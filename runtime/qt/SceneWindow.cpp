@@ -154,6 +154,9 @@ bool SceneWindow::renderFrame()
     const qreal ratio = devicePixelRatioF();
     QImage frame(size() * ratio, QImage::Format_RGB32);
     frame.setDevicePixelRatio(ratio);
+    // The painter may leave a device pixel of the corner untouched at a scale: it is black, as
+    // the window's own backing store is, never whatever the memory held.
+    frame.fill(Qt::black);
     {
         QPainter painter(&frame);
         paintSceneWindow(painter, m_scene, m_pictures);

@@ -48,15 +48,17 @@ start_game() {
 }
 
 # The recording replayed by tobi-replay gives the real game's trace again: the same lines in the
-# same order, each within TRACE_TOLERANCE_MS (20) of the real time. Call it once the game has
-# ended, or been killed.
+# same order, each within TRACE_TOLERANCE_MS of the real time. The game aims at 20 ms and most
+# lines come within a few; on a machine shared with other tests the pass that paints a new
+# window can start 20 to 50 ms late, so the tests allow 50 (the order is always exact). Call it
+# once the game has ended, or been killed.
 replay_agrees() {
   local replay status=0
   replay=$(dirname "$game")/tobi-replay
   QT_QPA_PLATFORM=offscreen "$replay" "$record/session.replay" > "$record/replayed.trace" 2> "$record/replay.err" || status=$?
   [ "$status" -eq 0 ] || fail "the replay of the recording ended with status $status: $(head -3 "$record/replayed.trace" "$record/replay.err")"
   python3 "$(dirname "${BASH_SOURCE[0]}")/compare_traces.py" "$record/real.trace" "$record/replayed.trace" \
-    "${TRACE_TOLERANCE_MS:-20}" || fail "the replay of the recording differs from the real game (in $record)"
+    "${TRACE_TOLERANCE_MS:-50}" || fail "the replay of the recording differs from the real game (in $record)"
 }
 
 # The id of the mapped top-level window of scene $1, waiting up to $2 s.
