@@ -57,12 +57,13 @@ bench: build
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet
 
-# The Debian package, in $(BUILD)/package/.
-deb: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, built by dpkg-buildpackage from a copy of the tree: the .deb, .buildinfo and
+# .changes land in $(BUILD)/package/.
+deb: setup-deb
+	bash scripts/build-deb.sh $(BUILD)/package $(JOBS)
 
 # Installs the package into a fresh Debian 12 and starts it there (downloads packages: minutes).
-deb-check: deb
+deb-check: setup-deb-check deb
 	bash scripts/deb-check.sh $$(ls -t $(BUILD)/package/tobi-game_*.deb | head -1)
 
 clean:

@@ -13,6 +13,7 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 entry=$(ls /usr/share/applications/*.desktop)
 read -r -a command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+[[ ${command[0]} == /usr/games/* ]] || { echo "FAIL: the menu entry does not start a program in /usr/games"; exit 1; }
 echo "starting ${command[*]} from $entry"
 "${command[@]}" 2>/tmp/game.err & game_pid=$!
 # A window may vanish while xdotool walks the tree: look again rather than trust one search.
