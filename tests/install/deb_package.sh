@@ -25,8 +25,11 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for needed in qt6-qpa-plugins libqt6widgets6 libsdl2-mixer-2.0-0 libc6; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-readelf -d "$work/root/usr/games/tobi-game" | grep -q 'BIND_NOW' || fail "not linked with -z now"
-readelf --dyn-syms -W "$work/root/usr/games/tobi-game" | grep -q '__[a-z_]*_chk@' || fail "not built with _FORTIFY_SOURCE"
+# Read whole before grep: grep -q leaving early would fail the pipe under pipefail.
+dynamic=$(readelf -d "$work/root/usr/games/tobi-game")
+grep -q 'BIND_NOW' <<<"$dynamic" || fail "not linked with -z now"
+symbols=$(readelf --dyn-syms -W "$work/root/usr/games/tobi-game")
+grep -q '__[a-z_]*_chk@' <<<"$symbols" || fail "not built with _FORTIFY_SOURCE"
 lintian -EvIL +pedantic --fail-on error,warning "$work"/out/tobi-game_*.changes >"$work/lintian.log" 2>&1 \
   || { cat "$work/lintian.log"; fail "lintian"; }
 echo "PASS"
