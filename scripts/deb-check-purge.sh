@@ -6,6 +6,7 @@ mapfile -t paths < <(dpkg-query -L tobi-game)
 apt-get purge -y -qq tobi-game >/dev/null
 left=()
 for path in "${paths[@]}"; do
+  [ "$path" = /. ] && continue  # dpkg's name for the root
   if [ -d "$path" ] && [ ! -L "$path" ]; then
     dpkg-query -S "$path" >/dev/null 2>&1 || left+=("$path")
   elif [ -e "$path" ] || [ -L "$path" ]; then

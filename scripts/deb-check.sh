@@ -8,8 +8,8 @@ set -euo pipefail
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$deb")
-# Xvfb and the X tools drive the test; the package's own dependencies come in with it alone.
-mmdebstrap --variant=apt --include=xvfb,xauth,x11-utils,xdotool \
+# Xvfb, the X tools and strace drive the test; the package's own dependencies come in with it alone.
+mmdebstrap --variant=apt --include=xvfb,xauth,x11-utils,xdotool,strace \
   --customize-hook="copy-in $deb $here/deb-check-inside.sh $here/deb-check-purge.sh /tmp" \
   --customize-hook="chroot \"\$1\" apt-get install -y --no-install-recommends /tmp/$name" \
   --customize-hook='chroot "$1" bash /tmp/deb-check-inside.sh' \
