@@ -13,7 +13,7 @@ err=$out/command-line.err
 (
   unset DISPLAY WAYLAND_DISPLAY
   "$game" --help | grep -q -- '--scale N|auto' || fail "--help does not list --scale"
-  [ "$("$game" --version)" = "tobi-game $(sed -n 's/^project(TobiGame VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] \
+  [ "$("$game" --version)" = "tobi-game $(sed -n '1s/^tobi-game (\([0-9.]*\)).*/\1/p' "$(dirname "$0")/../../debian/changelog")" ] \
     || fail "--version printed '$("$game" --version)'"
   for args in "--bogus" "extra" "--scale" "--scale 9" "--scale=0" "-platform"; do
     # shellcheck disable=SC2086
