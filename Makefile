@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's whole set-up: `make run` and `make test` install what is missing, build and go.
 BUILD      ?= build
 BUILD_SAN  ?= build-san

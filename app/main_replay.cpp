@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-replay SCRIPT: plays the real game on the headless backend and prints its trace.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
 #include "runtime/qt/ProgramFolder.h"

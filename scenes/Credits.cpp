@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits roll: 620 ticks of 24 twips from below the window until the end of the text is
 // in view; keys wait for the roll to end, then the first one ends the game.
 #include "scenes/Credits.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as a distribution does, `dpkg-buildpackage -us -uc -b` with
 # debhelper, from a copy of this tree in OUT/src: dpkg-buildpackage writes the .deb, .buildinfo
 # and .changes into the parent folder of the tree it builds, and they are moved into OUT, so

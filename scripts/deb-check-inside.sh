@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run inside the fresh Debian root by deb-check.sh: starts the installed game from its desktop
 # entry's Exec line under Xvfb, waits for the language picker, and checks the house music comes
 # from the installed data folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run inside the fresh Debian root by deb-check.sh, after the game's check: purges the package
 # and fails if any of its files is left, or any of its folders that no other package owns.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the game's .deb into a clean Debian 12 made from Debian's own packages (mmdebstrap,
 # thrown away afterwards) with nothing but what the package asks for, then starts the installed
 # game there as the desktop's menu would and waits for the language picker under Xvfb; then

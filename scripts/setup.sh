@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that a make target needs, skipping those already present.
 #   scripts/setup.sh GROUP    GROUP: game (build and play), dev (the build with its tests),
 #                             test, deb (the Debian package) or deb-check

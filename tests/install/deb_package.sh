@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a distribution builds it (scripts/build-deb.sh: dpkg-buildpackage with
 # debhelper, the tests off) holds the installed files under /usr with the program in /usr/games,
 # starts it from the menu by its full path, depends on the libraries dpkg-shlibdeps found and on

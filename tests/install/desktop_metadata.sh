@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built desktop entry and AppStream metadata: the screenshots listed are exactly the pictures
 # in docs/screenshots/, each with a caption, under the home page; the releases are the entries of
 # debian/changelog, newest first; the names and summaries come in every language the game speaks.

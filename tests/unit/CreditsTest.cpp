@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits roll, run from its hand-over: 620 ticks to its end, keys that wait for the end,
 // Esc answered No before and after it, and a text whose every line fits the box.
 #include "Harness.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line and the start: --help and --version answer without a display, bad options get
 # the usage and status 2; a scale asked for that does not fit the screen falls back to one that
 # does, with one line that says so; a second start brings the running game forward and ends with

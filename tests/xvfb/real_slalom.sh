@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The story played with real keys and clicks from the splash to the slalom's finish: the house,
 # the road's question answered Yes, the stadium arrival and the coach's box. In the slalom, Down
 # held from the start through the X server's auto-repeat moves Tobi steadily out of the lane
