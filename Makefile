@@ -1,23 +1,32 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's whole set-up: `make run` and `make test` install what is missing, build and go.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 JOBS       ?= $(shell nproc)
 export XDG_RUNTIME_DIR ?= /tmp/tobi-runtime-$(shell id -u)
 
-.PHONY: soak setup build run test test-plain test-sanitize bench contact-sheet deb deb-check clean
+.PHONY: soak game build run test test-plain test-sanitize bench contact-sheet deb deb-check clean
 
-setup:
-	@bash scripts/setup.sh
+# setup-GROUP installs the packages a target needs (see scripts/setup.sh): a player's `make run`
+# gets the compiler, Qt, SDL and the fonts, and none of the test tools.
+setup-%:
+	@bash scripts/setup.sh $*
 	@mkdir -p $(XDG_RUNTIME_DIR) && chmod 700 $(XDG_RUNTIME_DIR)
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the game: a fresh build folder is made with the tests off, and a folder that has them
+# builds the game's target alone.
+game: setup-game
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target tobi-game
 
-build: setup $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
+run: game
 	$(BUILD)/bin/tobi-game
+
+# Everything, tests and benchmarks included: a folder made by `make run` has its tests turned on.
+build: setup-dev
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null \
+	  || cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCMAKE_BUILD_TYPE=RelWithDebInfo) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the tests of build folder $(1), less those labelled $(2) when given: first every
 # deterministic test, once, where one failure fails the run; then the real-window tests (label
@@ -33,11 +42,11 @@ cd $(1) && export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
      fi
 endef
 
-test-plain: build
+test-plain: setup-test build
 	$(call run_tests,$(BUILD))
 
-test-sanitize: setup
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTOBI_SANITIZE=ON
+test-sanitize: setup-test
+	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTOBI_SANITIZE=ON -DBUILD_TESTING=ON
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(call run_tests,$(BUILD_SAN),nosan)
 
@@ -49,12 +58,13 @@ bench: build
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet
 
-# The Debian package, in $(BUILD)/package/.
-deb: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, built by dpkg-buildpackage from a copy of the tree: the .deb, .buildinfo and
+# .changes land in $(BUILD)/package/.
+deb: setup-deb
+	bash scripts/build-deb.sh $(BUILD)/package $(JOBS)
 
 # Installs the package into a fresh Debian 12 and starts it there (downloads packages: minutes).
-deb-check: deb
+deb-check: setup-deb-check deb
 	bash scripts/deb-check.sh $$(ls -t $(BUILD)/package/tobi-game_*.deb | head -1)
 
 clean:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-game [--scale N|auto] [--trace FILE [--trace-ticks]] [--record FILE] [--help] [--version]:
 // starting the program means loading the hidden music host.
 #include "runtime/qt/NoRuntimeFolderFallback.h"

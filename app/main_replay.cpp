@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-replay [--record FILE] SCRIPT: plays the real game on the headless backend and prints its
 // trace; --record writes the run as a script of its own, as the game's --record does.
 #include "runtime/qt/NoRuntimeFolderFallback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and measures it from the outside, on the X server it draws on: the time from
 // start until a top-level window of the given size is mapped, the CPU it then uses while
 // standing still, and its peak memory. Prints one line: map_ms cpu_percent peak_kb.

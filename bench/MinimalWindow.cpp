@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the game is measured against: the smallest Qt 6 Widgets program that maps a window
 // the size of the splash, optionally with SDL2_mixer's audio device open as the game has it.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process figure: replaying the first three seconds of start-up on the virtual clock.
 #include "runtime/Runtime.h"
 #include "runtime/headless/HeadlessBackend.h"

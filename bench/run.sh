@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make bench: whole-process figures under Xvfb (each the median of several runs) and the replay speed.
 set -euo pipefail
 build=${1:-build}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picker: only choosing an item changes the language; OK or Enter confirms, Cancel quits.
 #include "lang/Lingua.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language picker: the player chooses the language of every line, then the story starts.
 #pragma once
 

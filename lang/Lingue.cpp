@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lingue: the phrase book, its lookups, the dialogue opener, and the scene transitions handed
 // to the installed story.
 #include "lang/Lingue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module Lingue: the game's shared globals, its phrase book in four languages, the opener
 // of the dialogue box and the transitions from one play scene to the next.
 #pragma once

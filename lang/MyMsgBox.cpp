@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogue box: laid out from Lingue's dialogue globals when it loads, unloaded by its answer.
 #include "lang/MyMsgBox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's dialogue box: one line spoken by a character, the speaker in the title bar, a face
 // on the left, and an OK button or a Yes/No pair. Opened only by Lingue::ShowDialog.
 #pragma once

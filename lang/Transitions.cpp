@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transitions: the story installed in a runtime, kept as one of the runtime's modules.
 #include "lang/Transitions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transitions from one play scene to the next, as the phrase book's GoTo... calls reach
 // them. The story (story/) implements them and knows every scene; the modules and the scenes
 // see only this interface, and each program installs a story in its runtime.

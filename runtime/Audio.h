@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio device as the game sees it: one effects channel and one looping music track.
 // Paths are full file paths; files carry no extension and are recognised by their content.
 #pragma once

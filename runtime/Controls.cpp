@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls: construction registers them with their scene; dumps print the replay's fields.
 #include "runtime/Controls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls a scene is built from. Each control registers itself with its scene when it is
 // constructed; the scene then states the order in which they are drawn and its timers tick
 // (Scene::setDrawingOrder, Scene::setTickOrder), so the order of its members does not matter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named state that a replay can print with `dump NAME` (the shared globals, the runtime's waits):
 // each owner registers the fields it prints. Scenes and controls are dumped by the replay
 // backend itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delivering queued input to the window that has input, in the way the real game handles it.
 #include "runtime/InputRouter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input on its way to the game: backends queue raw events here, and the runtime's dispatcher
 // delivers them in order to the window that has input. Input that came from any other window is
 // dropped; a close request goes to the window it came from.

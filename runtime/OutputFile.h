@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text file written as it goes: every write is flushed at once, so whatever was written before
 // a crash or a kill is on disk. "-" names standard error. A tail can follow what was appended and
 // be rewritten in place: a recording keeps its closing `end` line current that way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture sizes by asset name, for sprites that take their picture's size. Pictures are
 // compiled into the program; an unknown name has no size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime's loop: loading and unloading scenes, the waits, and each pass's dispatch of
 // queued input and due timers.
 #include "runtime/Runtime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene runtime: it owns the loop. Every game handler is called from here, never from a
 // platform callback; a backend (real windows and clock, or the headless replay with a virtual
 // clock) only collects input into the runtime's queue, paints, and tells the time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene geometry and the scene-level operations, which the runtime carries out.
 #include "runtime/Scene.h"
 

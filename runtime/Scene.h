@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scene: one window of the game with its controls, variables and event handlers.
 // Scenes are created and loaded by the runtime on first reference (Runtime::scene<T>()),
 // and destroyed once unloaded and no handler of theirs is still running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene bookkeeping: what is loaded and shown, and the window that has input.
 #include "runtime/SceneRegistry.h"
 

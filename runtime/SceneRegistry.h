@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which scenes are loaded, which are shown (bottom to top) and which modal shows are open, and
 // so which window has input. The runtime changes it as scenes load, show and unload; backends
 // and replays only read it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer rules: resolution, rhythm after a late tick, no re-entry of a running tick.
 #include "runtime/Scheduler.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timers' schedule: when each enabled timer is next due, whether its tick is on the stack,
 // and how often it was started. Each timer owns its entry and the scheduler holds the entries
 // weakly, so timers and the scheduler may go in any order at shutdown.

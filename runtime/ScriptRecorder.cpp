@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session, written as a replay script.
 #include "runtime/ScriptRecorder.h"
 

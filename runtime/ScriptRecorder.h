@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a replay script of the session being played: the screen, every input a window took,
 // every answer to a platform message box, every random draw, each at the game's time, so that
 // the replay tool plays the same story. The script is written as it goes and always ends with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player did, as the game took it in: each input that a window accepted, each answer
 // to a platform message box, each random draw, and each pass of the loop. A session's recorder
 // listens here; nothing in the game depends on it.

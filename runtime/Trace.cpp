@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace's lines and formatting rules.
 #include "runtime/Trace.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay trace's wording in one place: one function per kind of line, with the number and
 // quoting rules. Each returns the line without its time, which the backend writes in front.
 #pragma once

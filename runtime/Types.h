@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Units and small value types shared by the scene model: twips, colours, key codes, shift states.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every nested wait of the game, by label. A handler that waits (a modal show, a script waiting
 // for a walk, a waiting sound cue, the platform message box, a menu) holds a guard for as long as
 // it waits, so the stack of waits can be read at any moment ("ShowDialog>WaitWalkEnd") and a

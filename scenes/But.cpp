@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The penalty scene, in the order the player meets it: the countdown, the charging of the shot
 // with D against the clock, the kick, the four outcomes and the question after a goal.
 #include "scenes/But.h"

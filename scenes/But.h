@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The penalty: a countdown, twelve seconds to charge the shot by tapping D, then the kick and
 // one of four outcomes against the goalkeeper Borlotti. A goal offers the penalty again or the
 // way out of the stadium; a miss sends Tobi back to the slalom.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road scene: free driving, the road question, the police detour, the drive to the stadium.
 #include "scenes/Chemin.h"
 

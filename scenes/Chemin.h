@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road: the player steers the jeep with clicks; at the fork Tobi asks himself whether to go
 // to the stadium, and his answers send him there directly or by way of a police stop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The countdown's steps: the box, then each stage in turn, then the start.
 #include "scenes/Countdown.h"
 

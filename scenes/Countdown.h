@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The countdown before a timed run, as the slalom and the penalty have it: a box to read on the
 // first tick, then a word or figure a tick on a big caption ("Ready?", 3, 2, 1, "Go!"), and on
 // the tick after "Go!" the run starts. The caption's Tag holds where the countdown stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits roll: 620 ticks of 24 twips from below the window until the end of the text is
 // in view; keys wait for the roll to end, then the first one ends the game.
 #include "scenes/Credits.h"
@@ -43,9 +44,9 @@ constexpr const char* kCreditsLines[] = {
     "Generatore: Paint",
     "Altre fonti: Internet",
     " ",
-    "Licenza: ",
+    "Licenza: GPL-3.0-or-later ",
     " ",
-    "All rights reserved by the Tobi Game team",
+    "Free software: GNU GPL, version 3 or later",
     " ",
     "Generator: C++, Qt 6, SDL2_mixer, CMake",
     "",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The closing credits: green text rolls up over black with Tobi holding up the game's title;
 // once it has stopped, any key ends the game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The house scene, from the opening line to the jeep leaving the left edge.
 #include "scenes/Maison.h"
 

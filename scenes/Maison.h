@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The house: Tobi stands before his door, is told to go training, walks to his jeep on the
 // player's clicks, gets in, and the jeep drives off to the road.
 #pragma once

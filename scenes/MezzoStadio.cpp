@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slalom, from the coach's rules and the countdown to a loss (start over) or the finish.
 #include "scenes/MezzoStadio.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slalom: Tobi dribbles leftwards across half the pitch on his own, the player steers him
 // up and down with the arrows past five cones on alternate sides; a wrong side or leaving the
 // lane means starting over from the coach's explanation, the finish leads to the penalty.

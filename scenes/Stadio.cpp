@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stadium arrival, a cut-scene: the car pulls up, footsteps in the tunnel, the walk to the
 // centre spot, two poses for the crowd, five camera clicks, and a word with the coach.
 #include "scenes/Stadio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stadium: Tobi comes up the players' tunnel, walks to the centre spot, salutes the crowd
 // and the photographers, and his coach greets him, or scolds him if the police held him up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stadium's shared moments: the walk to a point, a pose with a cheer, the camera clicks.
 #include "scenes/StadiumScene.h"
 

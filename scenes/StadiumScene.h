@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the stadium's arrival and exit share: the stadium window, the coach and Tobi on the
 // pitch, Tobi's walker and walk cycle, the walk that puts his centre on a point of the pitch,
 // his poses for the crowd and the photographers' clicks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stadium exit, a cut-scene: the exit music, the walk to the middle and a wave under the
 // cameras, then the walk into the tunnel behind the coach with one salute on the way, and the
 // car that takes them away before the credits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaving the stadium after the penalty: Tobi walks to the middle of the pitch and waves, then
 // follows his coach down into the tunnel, turning once to salute the crowd; a car drives off.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk cycle's tick: flip the frame flag, show the frame it named, then the extra work.
 #include "scenes/WalkCycle.h"
 

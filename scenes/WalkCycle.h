@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A two-frame walk cycle: each tick of its own timer shows the next of two frame stores on a
 // sprite and may do one thing more (a footstep). A walker starts and stops it with the walk;
 // a scene may also run it on its own, and change its frames while it runs.

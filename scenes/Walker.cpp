@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walker's rules: limits before the move, stop tests after it, at least one step per start.
 #include "scenes/Walker.h"
 

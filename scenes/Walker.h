@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walker moves one sprite towards a target with four direction timers of its own, one fixed
 // step per tick on one axis each; every walking scene owns one and gives it its own parameters:
 // steps, limits, a walk cycle with footsteps or facing pictures, and work a timer does before its step.

@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, test and run, skipping those already present.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages that a make target needs, skipping those already present.
+#   scripts/setup.sh GROUP    GROUP: game (build and play), dev (the build with its tests),
+#                             test, deb (the Debian package) or deb-check
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libsdl2-mixer-dev
-          xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libx11-dev libxcb1-dev strace weston qt6-wayland
-          desktop-file-utils appstream dpkg-dev lintian mmdebstrap uidmap openbox xfwm4 mutter dbus dbus-x11
-          fonts-liberation2 fonts-comic-neue fonts-lato fonts-dejavu-core)
+# Building and playing the game; the fonts are those its pictures and scenes are drawn with.
+game=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland libsdl2-mixer-dev libx11-dev libxcb1-dev
+      fonts-liberation2 fonts-comic-neue fonts-lato fonts-dejavu-core)
+# The build with its tests and benchmarks, and the X tools that drive the game under Xvfb.
+dev=("${game[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
+# Building the Debian package with debhelper, and the checks run on it.
+deb=("${game[@]}" dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream)
+case ${1:-} in
+  game) packages=("${game[@]}") ;;
+  dev) packages=("${dev[@]}") ;;
+  test) packages=("${dev[@]}" "${deb[@]}" strace weston openbox xfwm4 mutter dbus dbus-x11) ;;
+  deb) packages=("${deb[@]}") ;;
+  deb-check) packages=("${deb[@]}" mmdebstrap uidmap) ;;
+  *) echo "usage: scripts/setup.sh game|dev|test|deb|deb-check" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

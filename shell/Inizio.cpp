@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The backdrop: black, maximised, no handlers; it never takes the keyboard from the scene in front.
 #include "shell/Inizio.h"
 

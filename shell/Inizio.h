@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The black backdrop that stays behind every play scene from the language choice to the end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the music host shows the splash, then fills the message catalogue.
 #include "shell/Musique.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden music host: loading it starts the game. It is never shown and stays loaded to the end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common ground of the play scenes.
 #include "shell/PlayScene.h"
 

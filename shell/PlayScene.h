@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every play scene shares: the window style of the story's scenes, the quit confirmation
 // on Esc before the scene's own keys, and the game's two modules.
 #pragma once

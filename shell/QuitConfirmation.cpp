@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quit confirmation shared by the play scenes.
 #include "shell/QuitConfirmation.h"
 

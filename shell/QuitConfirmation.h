@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Esc in any play scene asks "Exit?" before the game ends; every play scene calls this first
 // in its key-down handler and then goes on with its own keys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash scene: 400 x 316 px, no frame, centred; it cannot be skipped.
 #include "shell/Splash.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash: checks that the screen is tall enough, plays the splat, and after three seconds
 // gives way to the language picker.
 #pragma once

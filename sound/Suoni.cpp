@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound cues: the program folder joined with each cue's file name, played on the one effects channel.
 #include "sound/Suoni.h"
 

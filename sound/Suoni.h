@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's sound cues and its music track. Each cue plays one file from the program's folder,
 // in the background or while the whole game waits; the music loops until it is changed.
 #pragma once

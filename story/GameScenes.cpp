@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every scene of the game by name, from the scenes' own kName.
 #include "story/GameScenes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's transitions. Each hands the next scene to the runtime's central loop, so the
 // leaving handler's stack unwinds first and nothing it would do after the call runs.
 #include "story/GameStory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's story: the transitions between its scenes, which the game and the replay tool
 // install in their runtime (Transitions::install).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading dump names: a scene, a dot, a control, an optional (INDEX).
 #include "runtime/headless/DumpName.h"
 

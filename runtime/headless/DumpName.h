@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names a replay's `dump` takes: "Maison", "Maison.Tobi", "But.I(8)" or a registered name
 // ("Lingue"), read here so the core deals only in scenes and controls.
 #pragma once

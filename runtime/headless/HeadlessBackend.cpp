@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay backend: virtual time, scripted input, the trace.
 #include "runtime/headless/HeadlessBackend.h"
 

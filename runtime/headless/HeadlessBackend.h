@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay platform: a virtual clock in milliseconds, input read from a script, and a trace
 // of what a player would see and hear. Waiting jumps the clock to the next thing that happens,
 // so a whole story replays in milliseconds and gives the same trace every time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay script parser: one command a line, `#` comments, times in virtual milliseconds.
 #include "runtime/headless/Script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A replay script: screen size, message box answers, random rolls and timed input.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font names as the scenes use them, each backed by a metric-compatible or look-alike free font.
 #include "runtime/qt/Fonts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the record of held keys true: releases anywhere, and a look at the keyboard when
 // the keyboard moves to another window.
 #include "runtime/qt/HeldKeys.h"

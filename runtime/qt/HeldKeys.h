@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys down on the keyboard now, shared by the game's windows. On X11 the game asks for
 // held keys to repeat as presses alone, which Qt does not mark as repeats: a press of a key
 // already down is a repeat. A key's release can reach any window of the program (a message

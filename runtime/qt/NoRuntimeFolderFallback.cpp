@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The temp folder pointed at /proc while Qt starts, unless the session has a runtime folder.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps Qt from making a runtime folder under the temp folder when XDG_RUNTIME_DIR is unset.
 //
 // Qt looks into the session's runtime folder while it starts (for a sandbox's marker file) and,

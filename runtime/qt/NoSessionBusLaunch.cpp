@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DBUS_SESSION_BUS_ADDRESS=disabled: for this process when the session has no bus to find.
 #include "runtime/qt/NoSessionBusLaunch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the session has no message bus, the programs do without one.
 //
 // With DBUS_SESSION_BUS_ADDRESS unset and no bus at $XDG_RUNTIME_DIR/bus, Qt's accessibility

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second start brings the running game to the front instead of playing a second one over it.
 #include "runtime/qt/OneGame.h"
 

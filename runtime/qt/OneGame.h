@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game per desktop. The first game on a display listens on a local socket named for the user
 // and the display; a second start asks it to come to the front and ends. The socket lives in the
 // kernel's abstract namespace: no file is made, and a game that crashed leaves nothing behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads pictures from the compiled-in resources and caches them for the whole run.
 #include "runtime/qt/Pictures.h"
 

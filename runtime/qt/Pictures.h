@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's pictures as Qt sees them: pixmaps and cursors loaded once from the program's
 // resources by asset name. Only the painter and the real backend include this.
 #pragma once

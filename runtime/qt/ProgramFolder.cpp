@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's folder from /proc/self/exe, the one source that keeps the name's every byte.
 #include "runtime/qt/ProgramFolder.h"
 

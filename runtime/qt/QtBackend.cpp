@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real backend: the desktop's windows and clock. Waiting blocks in Qt's event wait until
 // input arrives or the next timer is due, so an idle game sleeps.
 #include "runtime/qt/QtBackend.h"

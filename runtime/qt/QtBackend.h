@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real platform: one top-level window per shown scene, the real clock, the desktop's message
 // box, and SDL2_mixer for sound. Qt only collects input into the runtime's queue and paints;
 // every game handler runs from the runtime's dispatcher.

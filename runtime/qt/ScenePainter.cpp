@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting of scene windows: frames are drawn by the game itself, so a window looks the same
 // under any desktop, under Xvfb and in a replay's snapshot.
 #include "runtime/qt/ScenePainter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws a scene as the player sees it: its frame and title bar, its background and every visible
 // control in drawing order. The real windows and the replay's snapshots share this code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene windows: input goes into the runtime's queue, painting goes to the shared scene painter.
 #include "runtime/qt/SceneWindow.h"
 

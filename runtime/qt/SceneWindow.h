@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scene's top-level window. It draws its own frame, forwards key and mouse input to the
 // runtime's queue (tagged with the scene it came from), and shows cursors and tool tips.
 #pragma once

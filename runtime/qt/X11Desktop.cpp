@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window manager hints on the X11 connection that Qt opened.
 #include "runtime/qt/X11Desktop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game tells an X11 window manager about its windows, beyond what Qt says. Kept apart
 // so Xlib's names meet no game type.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own X11 connection, shared by the keyboard and window manager requests.
 #include "runtime/qt/X11Display.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 connection that Qt opened, for the few requests Qt has no call for.
 #pragma once
 

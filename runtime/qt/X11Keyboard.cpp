@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detectable auto-repeat and the state of the keys, on the X11 connection that Qt opened.
 #include "runtime/qt/X11Keyboard.h"
 

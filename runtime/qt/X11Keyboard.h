@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game asks of an X11 keyboard. Kept apart so Xlib's names meet no game type.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL2_mixer backend of Audio: opening a device (real, dummy or none), the effect cache on
 // channel 0, and the looping music track with its on/off switch.
 #include "runtime/sdl/SdlAudio.h"

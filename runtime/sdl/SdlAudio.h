@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's audio device on SDL2_mixer: one effects channel and one looping music track.
 // Game code includes this header, so it names no SDL type: the mixer state lives in Impl.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Untrusted sound files: a non-blocking open, a size cap, and header checks that keep the
 // decoders away from formats they handle badly (absurd rates, channel counts, lengths).
 #include "runtime/sdl/SoundFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a sound or music file from beside the game as untrusted bytes: only a regular file,
 // never larger than a cap, and only a WAV or an Ogg Vorbis stream whose header makes sense.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generators: the same source gives the same bytes on every run, and what they make now
 // is what the build put in the resources and the game's folder. A broken source stops them
 // with "file:line: message" and a failing exit status, leaving no output behind.

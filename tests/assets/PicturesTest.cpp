@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every picture is in the resources with the size, transparency and hot spot the scenes
 // expect, its PNG carries nothing that changes between builds, and the places the scenes
 // rely on (door, path, roads) lie where they should.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twelve sound and music files lie in the game's folder under their exact names, are
 // plain 16-bit mono PCM WAV that SDL2_mixer opens by content, last as long as the scenes
 // need, and the tunes loop without a click.

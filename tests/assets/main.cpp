@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: a Qt core application (for QProcess; pictures need no display) and SDL's
 // silent audio driver, unless the caller chose others.
 #include <QCoreApplication>

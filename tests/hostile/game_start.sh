@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game started where things are missing or odd: no display, a program folder whose name
 # is not UTF-8, no XDG_RUNTIME_DIR. None of these needs a real display.
 set -uo pipefail

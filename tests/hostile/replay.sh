@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hostile replay scripts and damaged sound files under tobi-replay: each case ends within two
 # seconds with its documented status and message, and a bad siren leaves the story going on.
 set -uo pipefail

@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# The Debian package holds the installed files under /usr (plus lintian's note), depends on the
-# libraries dpkg-shlibdeps found and on Qt's display plugins, and lintian finds nothing to fault.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package as a distribution builds it (scripts/build-deb.sh: dpkg-buildpackage with
+# debhelper, the tests off) holds the installed files under /usr with the program in /usr/games,
+# starts it from the menu by its full path, depends on the libraries dpkg-shlibdeps found and on
+# Qt's display plugins, is linked with the hardening flags of dpkg-buildflags, and lintian, as
+# pedantic as it goes, finds no error and no warning.
+#   deb_package.sh SOURCE INSTALLED_FILES
 set -euo pipefail
-build=$1
+source=$1
 list=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
-deb=$(ls "$work"/*.deb)
-diff -u <( (sed 's|^|usr/|' "$list"; echo usr/share/lintian/overrides/tobi-game) | LC_ALL=C sort) \
+bash "$source/scripts/build-deb.sh" "$work/out" 2 >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "dpkg-buildpackage"; }
+grep -q -- "-DBUILD_TESTING=OFF" "$work/build.log" || fail "the package was not configured with the tests off"
+deb=$(ls "$work"/out/tobi-game_*.deb)
+diff -u <(sed 's|^bin/|games/|; s|^|usr/|' "$list" | LC_ALL=C sort) \
   <(dpkg-deb --contents "$deb" | grep -v '^d' | awk '{print $6}' | sed 's|^\./||' | LC_ALL=C sort) \
   || fail "the package's files differ from the list"
+dpkg-deb -x "$deb" "$work/root"
+grep -qx 'Exec=/usr/games/tobi-game' "$work"/root/usr/share/applications/*.desktop \
+  || fail "the menu entry does not start /usr/games/tobi-game"
 depends=$(dpkg-deb --field "$deb" Depends)
 for needed in qt6-qpa-plugins libqt6widgets6 libsdl2-mixer-2.0-0 libc6; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
+# Read whole before grep: grep -q leaving early would fail the pipe under pipefail.
+dynamic=$(readelf -d "$work/root/usr/games/tobi-game")
+grep -q 'BIND_NOW' <<<"$dynamic" || fail "not linked with -z now"
+symbols=$(readelf --dyn-syms -W "$work/root/usr/games/tobi-game")
+grep -q '__[a-z_]*_chk@' <<<"$symbols" || fail "not built with _FORTIFY_SOURCE"
+lintian -EvIL +pedantic --fail-on error,warning "$work"/out/tobi-game_*.changes >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log"; fail "lintian"; }
 echo "PASS"

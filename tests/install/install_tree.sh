@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a fresh prefix lays out exactly the listed files, the desktop entry and
 # the AppStream metadata validate, and the installed game, started from there, reaches the
 # language picker under Xvfb and plays the house music from its data folder. A lone copy of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include roots the build gives each layer, tried with the compiler: a source of a layer that
 # names a header of its own layer or of one below finds it; one that names a backend's header, the
 # story or Qt where its layer may not finds no such file, although the header is in the tree.

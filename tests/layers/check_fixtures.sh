@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_fixtures.sh CHECK SOURCE WORK: the layer check must accept the real tree at SOURCE, refuse
 # a root that is missing or not the game's, and reject copies of the tree made in WORK, each with
 # one forbidden include planted in one layer, naming the rule and the planted line.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_layers.sh ROOT: the layers' include rules, checked on the sources of the tree at ROOT.
 # The core and the game (modules, scenes, story) include no Qt, SDL or X11 header and no backend;
 # each backend includes nothing of the game and no other backend (the headless one draws with the

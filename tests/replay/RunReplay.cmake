@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one replay script and compares its trace and exit status with what is expected.
 if(EXPECT_UNREADABLE)
   execute_process(COMMAND ${REPLAY} ${SCRIPT} WORKING_DIRECTORY ${WORKDIR}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A replay that starts at a late scene (`start SCENE`) must play as the whole story does from that
 # scene on. For each late/*.replay: its input, moved to the moment the scene loads in the story
 # of its language (road answered Yes), is played after that story's own input up to there; the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the whole-story replays, story_LANG_ROAD.replay: from the splash to the end of the credits
 # in each of the four languages, down each road (Yes at once, or No then Yes and the police).
 # With the path of tobi-replay as argument it also records each .expected; read them before

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # recordings_agree.sh REPLAY SOURCE WORK: every replay script, recorded as it plays (--record),
 # and the recording replayed: the same trace, line for line and to the millisecond. Dumps,
 # snapshots and the script's own errors are no input and are not recorded; the end of a run is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SdlAudio on SDL's disk driver, which writes the mixed output to a raw file: proof that
 // effects and music really reach the device, at the right level, and that "off" means silence.
 #include "runtime/sdl/SdlAudio.h"

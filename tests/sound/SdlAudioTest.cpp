@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SdlAudio on SDL's dummy driver: lengths, bad files, the single effects channel, blocking
 // effects, and the looping, switchable music track. The mixer is inspected through SDL2_mixer.
 #include "runtime/sdl/SdlAudio.h"

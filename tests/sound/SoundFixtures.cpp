@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV writing, temp folders and stderr capture for the audio backend tests.
 #include "SoundFixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for the audio backend: WAV files made on the fly in a private temp folder,
 // and a catcher for everything written to the process's stderr (by us or by any library).
 #pragma once

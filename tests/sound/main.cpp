@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for the audio backend: runs on SDL's dummy driver unless the test chose another.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watches a long run of one attempt played again and again, through its trace: the stack
 // address and the heap in use each time the attempt's scene loads, and the lines of the first
 // and the last attempt, timed from their load, so a test can show both play alike and nothing grows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credits roll, run from its hand-over: 620 ticks to its end, keys that wait for the end,
 // Esc answered No before and after it, and a text whose every line fits the box.
 #include "Harness.h"
@@ -97,6 +98,10 @@ TEST(Credits, TheTextHas44LinesThatFitTheBox)
     EXPECT_TRUE(lines[9].ends_with(" ")) << "line 10 keeps its trailing space";
     EXPECT_TRUE(lines[28].ends_with(" ") && lines[28].size() > 1) << "line 29: a heading with a trailing space";
     EXPECT_GT(lines[30].size(), 1u) << "line 31: the rights notice";
+    // The heading and the notice name the game's licence, as LICENSE and debian/copyright do.
+    EXPECT_NE(lines[28].find("GPL-3.0-or-later"), std::string::npos) << lines[28];
+    EXPECT_NE(lines[30].find("GPL"), std::string::npos) << lines[30];
+    EXPECT_EQ(text.find("All rights reserved"), std::string::npos);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Floods of clicks on the house: however many clicks arrive, one boarding wait is pending, the
 // waits nest no deeper than for a single click, and Tobi boards once.
 #include "Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless run for tests: a script, a trace to read back, and sound lengths by file name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trace stream that hands each line to a callback as it is written and keeps nothing, so a
 // test can look at the game at the moment a line is printed, or run long without the trace
 // costing memory.

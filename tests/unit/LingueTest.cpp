@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phrase book and the dialogue box: texts byte for byte, the lookup rules, the box's kinds,
 // captions, faces and answers, one box at a time, and transitions that go to the installed story.
 #include "Harness.h"

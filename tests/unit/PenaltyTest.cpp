@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The penalty beyond what a replay's trace shows: which of ball, shooter and keeper is drawn over
 // which while the ball flies, and the way out after a goal.
 #include "Harness.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies a scene's header with every run of consecutive member declarations (controls, timers,
 # the walker, walk cycles and countdowns, each with the comment lines above it) in reverse
 # order. Usage: cmake -DIN=scenes/But.h -DOUT=copy/scenes/But.h -P ReverseDeclarations.cmake

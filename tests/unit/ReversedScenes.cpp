@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The house's and the penalty's own code, compiled against the reversed copies of their headers
 // that the build makes (their folder comes first for quoted includes), under other class names
 // so that they live beside the real scenes in one program.

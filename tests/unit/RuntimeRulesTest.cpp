@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime's rules that scenes rely on: timer rhythm and re-entry, timer resolution, late
 // timers after a blocking sound, unloading from a handler, picture sizes, input routing, quit.
 #include "Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scene plays as its layout states, whatever the order of its member declarations: the house
 // (footsteps on a walk cycle due together with the walk's timers) and the penalty (two dozen
 // controls drawn over each other, a keeper's timer and the ball's four due together every tick)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replay scripts: good lines become events, bad lines become error lines naming the line.
 #include "runtime/headless/Script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stadium exit watched as it plays: what Tobi and the coach are doing at each sound, which
 // timers move the coach, when the footsteps start, and that Esc answered No changes nothing.
 #include "Harness.h"

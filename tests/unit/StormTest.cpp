@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input: thousands of random clicks and keys over the picker, the house, the road, the
 // stadium, the slalom and their dialogues, every Esc answered No. Nothing crashes, no script gets
 // stuck, and the story still goes on to the slalom. The penalty gets its own storm, from its start,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slalom lost and the penalty retried a thousand times in one run: every attempt plays
 // exactly as the first, and neither the stack nor the heap grows with the attempts, since each
 // hand-over returns to the runtime's one central loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walker's arithmetic, tick by tick: the aim picks the directions, the goal stops them,
 // limits are tested before the move, a reversal costs one step, each direction has its own
 // step; the walk cycle on its own; a wait that does work on each pass.

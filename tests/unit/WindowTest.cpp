@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real windows' side of the rules: auto-repeat releases are dropped so a held key gives
 // repeated key downs and one key up, and the painter keeps text inside its label and title bar.
 #include "Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main: Qt runs offscreen (fonts, painting and windows), sound on SDL's dummy driver.
 #include <QApplication>
 

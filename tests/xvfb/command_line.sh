@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line and the start: --help and --version answer without a display, bad options get
 # the usage and status 2; a scale asked for that does not fit the screen falls back to one that
 # does, with one line that says so; a second start brings the running game forward and ends with
@@ -13,7 +14,7 @@ err=$out/command-line.err
 (
   unset DISPLAY WAYLAND_DISPLAY
   "$game" --help | grep -q -- '--scale N|auto' || fail "--help does not list --scale"
-  [ "$("$game" --version)" = "tobi-game $(sed -n 's/^project(TobiGame VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] \
+  [ "$("$game" --version)" = "tobi-game $(sed -n '1s/^tobi-game (\([0-9.]*\)).*/\1/p' "$(dirname "$0")/../../debian/changelog")" ] \
     || fail "--version printed '$("$game" --version)'"
   for args in "--bogus" "extra" "--scale" "--scale 9" "--scale=0" "-platform"; do
     # shellcheck disable=SC2086

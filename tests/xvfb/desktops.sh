@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real window managers on the test's Xvfb, and what a desktop's task bar and pager read from them.
 # Source it after lib.sh; `start_desktop NAME` runs openbox, xfwm4, mutter or weston.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # No window manager: when the quit question closes, the keyboard goes back to the scene that had
 # it. The pointer rests on the backdrop, so nothing but the game can give the keyboard back (the
 # server's default focus follows the pointer, and the backdrop takes no keys). Esc asks, Esc

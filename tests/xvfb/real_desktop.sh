@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game under a real window manager (openbox, xfwm4 or mutter) on Xvfb, with real input,
 # held to what a player on a Linux desktop expects: a click on the black backdrop never hides the
 # scene, the game has one task bar entry, the quit question is a proper dialog of the scene, a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game in a real X server: the splash is mapped centred, the picker follows, Enter puts up
 # the backdrop over the whole screen with the dialogue box above its bottom edge, and a real click
 # on the jeep walks Tobi to it and hands over to the road. A replay's snapshot of the same moment

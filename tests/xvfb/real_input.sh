@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real input through XTEST, as a player gives it: keys held past the auto-repeat delay on the
 # picker, the dialogue box and the house; arrows and D held; a press sent to a window that closes
 # on it; close requests from the desktop; Tab between buttons; the windows' names. After each,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole story with real keys, from the splash to the end of the credits. In the penalty, D
 # held down through the X server's auto-repeat counts as one press (the bar grows by one step),
 # ten taps add ten steps, the hundredth release fills the bar without shooting and the next one

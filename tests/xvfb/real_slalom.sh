@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The story played with real keys and clicks from the splash to the slalom's finish: Esc in the
 # house answered No, the road's question answered No then Yes and the police on the way, the
 # stadium arrival and the coach's box. In the slalom, Down

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game at --scale 2 on a 2048 x 1536 screen (1024 x 768 game pixels): every window is
 # twice its size at twice its place, the splash and the house show each picture pixel as a 2 x 2
 # block of one colour, a click on the jeep (in screen pixels) still boards it, and Esc then Yes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game starts on an X server that starts over whenever its last client leaves (Xvfb's own
 # default, which every real-window test meets), while short-lived clients keep it doing so. Each
 # start goes through the game starting itself again at another scale (a screen factor of 2.5 on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The session bus on X11, with dbus-x11 installed (so libdbus could autolaunch one). With none,
 # the game starts no program and writes nothing into the home folder; with a bus at
 # $XDG_RUNTIME_DIR/bus or named in DBUS_SESSION_BUS_ADDRESS, it still connects to it, as the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A storm of real input for $2 seconds: random clicks, quick and held keys, pointer moves over
 # whatever is on screen, Esc and close requests, every quit question answered No. A game that
 # ends cleanly (the story's end, a Cancel) is started again; a crash, a restart without its picker,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game on Wayland: weston runs as a window in a private Xvfb, so xdotool's keys and clicks
 # reach it as a real seat's input. The compositor places the windows itself; the test finds them on
 # weston's screen by their pictures, opens the language menu, plays to the road and quits with Esc

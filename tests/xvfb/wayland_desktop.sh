@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game on weston (Wayland), run as a window in Xvfb so that xdotool's input reaches it as
 # a real seat's: a click on the black backdrop, with the dialogue box open and in the house, never
 # hides the scene, and a second start ends at once with status 0 and no window of its own.

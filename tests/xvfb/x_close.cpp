@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks a window to close as a desktop's close control does: WM_DELETE_WINDOW sent to the window.
 #include <X11/Xlib.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiles a pixel-art text grid into an image; see Grid.h for the format.
 #include "Grid.h"
 

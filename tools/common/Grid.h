@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel art as text: a palette of one-letter colours and a grid with one letter per pixel.
 //
 //   # comment

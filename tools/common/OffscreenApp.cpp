@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless Qt start-up shared by the picture generators.
 #include "OffscreenApp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt application for generators that draw text: fonts need one, but no display is used.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deterministic PNG output for every picture generator.
 #include "PngOut.h"
 

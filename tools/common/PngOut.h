@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes pictures as PNG files that depend on nothing but their pixels: no time stamp, no
 // software tag, fixed resolution; the only text entry is a cursor's "hotspot" ("x,y").
 #pragma once

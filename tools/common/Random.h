@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small seeded generator (SplitMix64) so that every asset comes out the same on every run
 // and every machine: the standard distributions are not portable, this is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error every generator reports: a message that names the source file and line,
 // printed as "file:line: message" so editors and build logs can jump to it.
 #pragma once

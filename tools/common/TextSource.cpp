@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line reading and strict number parsing shared by all generators.
 #include "TextSource.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads an asset's text source into numbered lines, keeping the file name for error messages.
 // Comments start with '#' at the beginning of a line; blank lines are kept so numbers stay right.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogue box's pictures: its background gradient, Tobi's face and the pictogram
 // that stands for every other speaker.
 #include "Drawings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures drawn by code. Each reads its parameters from text sources in the asset
 // folder (NAME.txt, and tobi.txt for Tobi's look) and returns the finished picture.
 #pragma once

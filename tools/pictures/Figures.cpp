@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tobi's portrait, Tobi in kit and the pictogram person, drawn with simple cartoon shapes.
 #include "Figures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures drawn by code and shared between pictures: Tobi's portrait (dialogue face and
 // splash), Tobi in kit with a ball (splash), the pictogram person (other speakers).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The house scene's background: Tobi's one-storey house with its name board and glass double
 // door, the yellow path down to the jeep's place at the lower left, lawn, sky and sun.
 // Where things stand (door, path, wall) comes from house.txt: the scene's walking and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the key-value parameter files of drawn pictures.
 #include "Params.h"
 

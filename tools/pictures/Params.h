@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameters of a drawn picture, read from its text source: one "key value..." per line.
 // Numbers, points, rectangles, colours and texts are read by key; a missing key, a bad value
 // or a key that the drawing never asks for is an error naming the file and line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The penalty scene's drawn pictures: the goal seen from the penalty taker's side with the
 // stands behind it, the power bar's gradient and its frame, and the D key, released and
 // pressed, that the panel shows. The goal's posts, crossbar and goal line lie where

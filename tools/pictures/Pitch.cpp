@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stadium scenes' backgrounds, seen from above. The whole pitch inside its blue stands,
 // with advertising boards, flags and the players' tunnel in the middle of the bottom edge
 // (arrival and exit); the left half of the pitch with the slalom's five cones and the red

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road scene's background: green country under a strip of sky, a wooden fence across the
 // upper part with trees, and a grey road that comes in from the right and divides around an
 // oval of grass into an upper and a lower road leaving the left edge. The road's edges come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sky, sun, clouds, trees and grass for the outdoor backgrounds.
 #include "Scenery.h"
 

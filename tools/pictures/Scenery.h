@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces of scenery shared by the backgrounds: sky, sun, clouds, trees, grass texture, mown
 // stripes, a crowd in the stands. All randomness comes from the seed given, so pictures
 // repeat exactly.

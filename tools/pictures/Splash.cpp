@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash picture: the title "Tobi Game" in large blue letters beside Tobi's portrait, a
 // small pixel-art Tobi at the top right, Tobi in kit with a ball at the bottom right, blue
 // stripes at the top left and across the middle, and a block of small credit text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-contact-sheet: lays every picture out at twice its size on a checkerboard (so
 // transparency shows), each labelled with its name and size, for checking them at a glance.
 //   tobi-contact-sheet OUT.png PICTURE.png...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-draw: draws one of the code-drawn pictures from its parameter files.
 //   tobi-draw NAME SOURCE_DIR OUT.png
 #include "Drawings.h"

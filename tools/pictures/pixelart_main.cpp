@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-pixelart: turns a pixel-art text grid into a PNG, optionally mirrored left to right
 // (a sprite facing the other way is the same drawing) or grown to a square size with
 // nearest-neighbour, so the pixels stay sharp (the desktop icons).

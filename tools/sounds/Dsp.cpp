@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Oscillators, filter, curves and note names for the synthesisers.
 #include "Dsp.h"
 

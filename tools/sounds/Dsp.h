@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building blocks shared by the effect and tune synthesisers: band-limited oscillators,
 // a state-variable filter that may change its cutoff every sample, and piecewise-linear curves.
 #pragma once

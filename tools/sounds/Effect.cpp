@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an effect parameter file (see Effect.h) into samples.
 #include "Effect.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects from parameter files: a list of layers (tones, noises, clicks, crowds) mixed
 // into one mono sound. Each line is "KIND key=value ...":
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parses a tune (see Tune.h) and renders every note of every track into one looping sound.
 #include "Tune.h"
 

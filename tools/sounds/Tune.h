@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looping tunes from note lists. A tune file declares its tempo and metre, its instruments,
 // patterns of notes in whole bars, and one or more tracks that string patterns together:
 //

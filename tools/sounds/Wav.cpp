@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Normalising, fading and writing sounds as WAV files.
 #include "Wav.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mono 16-bit PCM WAV output: a plain RIFF file with only "fmt " and "data" chunks, which
 // SDL2_mixer recognises by content in files without an extension.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-effect: synthesises one sound effect from its parameter file into a WAV file.
 //   tobi-effect SOURCE.sfx OUT
 #include "Effect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-tune: renders a looping tune from its note list into a WAV file.
 //   tobi-tune SOURCE.tune OUT
 #include "Tune.h"

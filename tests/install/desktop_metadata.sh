@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The built desktop entry and AppStream metadata: the screenshots listed are exactly the pictures
+# in docs/screenshots/, each with a caption, under the home page; the releases are the entries of
+# debian/changelog, newest first; the names and summaries come in every language the game speaks.
+#   desktop_metadata.sh SOURCE METAINFO DESKTOP_ENTRY HOMEPAGE
+set -euo pipefail
+source=$1
+metainfo=$2
+entry=$3
+homepage=$4
+fail() { echo "FAIL: $*"; exit 1; }
+
+diff -u <(cd "$source/docs/screenshots" && ls -- *.png | LC_ALL=C sort) \
+  <(sed -n 's|^ *<image>\(.*\)</image>$|\1|p' "$metainfo" | sed "s|^$homepage/screenshots/||" | LC_ALL=C sort) \
+  || fail "the metadata's screenshots are not the pictures in docs/screenshots/ under $homepage/screenshots/"
+[ "$(grep -c '<screenshot[ >]' "$metainfo")" = "$(grep -c '<caption>[^<]' "$metainfo")" ] \
+  || fail "a screenshot has no caption"
+[ "$(grep -c '<screenshot type="default">' "$metainfo")" = 1 ] || fail "not exactly one default screenshot"
+
+diff -u <(sed -n 's/^tobi-game (\([^)]*\)).*/\1/p' "$source/debian/changelog") \
+  <(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo") \
+  || fail "the metadata's releases are not debian/changelog's entries"
+top_date=$(sed -n 's/^ -- .*  [A-Za-z]*, \([0-9]*\) \([A-Za-z]*\) \([0-9]*\) .*/\1 \2 \3/p' "$source/debian/changelog" | head -1)
+grep -q "<release version=\"[^\"]*\" date=\"$(date -u -d "$top_date" +%F)\">" "$metainfo" \
+  || fail "the newest release's date is not the changelog's ($top_date)"
+first_item=$(sed -n 's/^  \* //p' "$source/debian/changelog" | head -1)
+grep -qF "<p>$first_item" "$metainfo" || fail "the release's description is not the changelog's: $first_item"
+
+for lang in it fr es; do
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key\[$lang\]=." "$entry" || fail "the desktop entry has no $key[$lang]"
+  done
+  for element in name summary; do
+    grep -q "<$element xml:lang=\"$lang\">[^<]" "$metainfo" || fail "the metadata has no $element in $lang"
+  done
+done
+echo "PASS"
