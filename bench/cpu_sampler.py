@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
 """cpu_sampler.py PID OUT [PERIOD_S]: every PERIOD_S (0.1 s) until PID ends, appends to OUT a line
-`WALL_MS CPU_MS`: the wall clock (ms since the epoch, as `date +%s%N` counts) and the CPU time the
-process has used so far, summed over its threads from their schedstat (nanoseconds), so short
-windows are not rounded to the kernel's 10 ms ticks."""
+`WALL_MS CPU_MS WAIT_MS`: the wall clock (ms since the epoch, as `date +%s%N` counts), the CPU time
+the process has used so far and the time its threads have waited for a CPU while ready to run,
+summed over its threads from their schedstat (nanoseconds), so short windows are not rounded to
+the kernel's 10 ms ticks."""
 import glob
 import sys
 import time
 
 
-def cpu_ms(pid):
-    total = 0
+def cpu_and_wait_ms(pid):
+    run = wait = 0
     for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
         try:
             with open(path) as f:
-                total += int(f.read().split()[0])
+                fields = f.read().split()
+                run, wait = run + int(fields[0]), wait + int(fields[1])
         except (OSError, ValueError, IndexError):
             pass  # a thread that ended between the listing and the read
-    return total / 1e6
+    return run / 1e6, wait / 1e6
 
 
 def main():
@@ -30,7 +32,8 @@ def main():
                         break
             except OSError:
                 break
-            f.write(f"{time.time() * 1000:.1f} {cpu_ms(pid):.3f}\n")
+            run, wait = cpu_and_wait_ms(pid)
+            f.write(f"{time.time() * 1000:.1f} {run:.3f} {wait:.3f}\n")
             f.flush()
             time.sleep(period)
 

@@ -5,6 +5,7 @@
                                            every millisecond around the roll's end, for the replay
   figures.py story DIR GAME_FOLDER LABEL   the figures of DIR (trace, replay, CPU, probes) as a
                                            markdown section; the plot's data files go to DIR
+  figures.py ticks TRACE DIR LABEL         the timer rates and gaps of a trace of ticks alone
 
 Trace lines are `T word ...`; a tick line is `T tick Scene.Timer interval=I due=D at=R`."""
 import json
@@ -94,7 +95,7 @@ def timer_figures(trace, out_dir):
     result = {}
     for kind, match in kinds.items():
         ticks = seconds = 0
-        worst = (0, "")
+        worst = (0, "", None)
         data = []
         for name, period, run in timer_runs(trace):
             if not match(period) or len(run) < 2:
@@ -105,12 +106,12 @@ def timer_figures(trace, out_dir):
                 gap = cur[3] - prev[3]
                 data.append((cur[3] / 1000, gap))
                 if gap > worst[0]:
-                    worst = (gap, f"{name} at {cur[3] / 1000:.2f} s")
+                    worst = (gap, f"{name} at {cur[3] / 1000:.2f} s", (prev[3], cur[3]))
         data.sort()
         with open(os.path.join(out_dir, f"ticks-{kind.split()[0]}.dat"), "w") as f:
             f.writelines(f"{s:.3f} {g:.3f}\n" for s, g in data)
         result[kind] = {"ticks": ticks, "seconds": seconds, "rate": ticks / seconds if seconds else None,
-                        "largest_gap": worst[0], "where": worst[1]}
+                        "largest_gap": worst[0], "where": worst[1], "gap_at": worst[2]}
     return result
 
 
@@ -201,7 +202,9 @@ def story(run_dir, game_folder, label):
     for line in open(os.path.join(run_dir, "marks.txt")):
         name, wall = line.split()
         marks[name] = float(wall)
-    samples = [tuple(map(float, l.split())) for l in open(os.path.join(run_dir, "cpu.txt")) if len(l.split()) == 2]
+    columns = [list(map(float, l.split())) for l in open(os.path.join(run_dir, "cpu.txt")) if len(l.split()) >= 2]
+    samples = [(c[0], c[1]) for c in columns]
+    waits = [(c[0], c[2]) for c in columns if len(c) > 2]
     first_answer = next(t for t, r in plain if r.startswith("answer "))
     offset = marks["house_answer"] - first_answer  # wall ms at the trace's 0
     g = GOALS
@@ -211,13 +214,19 @@ def story(run_dir, game_folder, label):
         rows.append(f"| {what} | {value} | {goal} | {'yes' if ok else '**no**'} |")
 
     timers = timer_figures(trace, run_dir)
-    for kind, want, tol in (("50 ms", *g["rate50"]), ("64 Hz", *g["rate64"])):
-        f = timers[kind]
-        row(f"ticks a second, {kind} timers ({f['ticks']} intervals over {f['seconds']:.1f} s)", fmt(f["rate"], 2),
-            f"{want} ± {tol}", f["rate"] is not None and abs(f["rate"] - want) <= tol)
-        period = 50 if kind == "50 ms" else FASTEST_MS
-        row(f"largest gap between two ticks, {kind} timers ({f['where']})", f"{f['largest_gap']:.1f} ms",
-            f"≤ {2 * period:.1f} ms", f["largest_gap"] <= 2 * period)
+    rows.extend(timer_rows(timers))
+    # How long the game waited for a CPU (ready to run, another program running) around each
+    # largest gap: the sampler's 0.1 s around it.
+    for kind, f in timers.items():
+        if waits and f.get("gap_at"):
+            a, b = f["gap_at"][0] + offset, f["gap_at"][1] + offset
+            lo = max((w for w, _ in waits if w <= a), default=None)
+            hi = min((w for w, _ in waits if w >= b), default=None)
+            if lo is not None and hi is not None:
+                waited = cpu_at(waits, hi) - cpu_at(waits, lo)
+                f["waited_for_cpu"] = waited
+                rows.append(f"| the game's threads waiting for a CPU in the {(hi - lo):.0f} ms around that {kind} gap | "
+                            f"{waited:.1f} ms | | |")
 
     hold_list = holds(trace, replay, sound_lengths(game_folder))
     worst_hold = max(hold_list, key=lambda h: abs(h["diff"]), default=None)
@@ -291,8 +300,31 @@ def story(run_dir, game_folder, label):
               open(os.path.join(run_dir, "figures.json"), "w"), indent=1)
 
 
+def timer_rows(timers):
+    rows = []
+    for kind, (want, tol) in (("50 ms", GOALS["rate50"]), ("64 Hz", GOALS["rate64"])):
+        f = timers[kind]
+        period = 50 if kind == "50 ms" else FASTEST_MS
+        rate_ok = f["rate"] is not None and abs(f["rate"] - want) <= tol
+        rows.append(f"| ticks a second, {kind} timers ({f['ticks']} intervals over {f['seconds']:.1f} s) | "
+                    f"{fmt(f['rate'], 2)} | {want} ± {tol} | {'yes' if rate_ok else '**no**'} |")
+        rows.append(f"| largest gap between two ticks, {kind} timers ({f['where']}) | {f['largest_gap']:.1f} ms | "
+                    f"≤ {2 * period:.1f} ms | {'yes' if f['largest_gap'] <= 2 * period else '**no**'} |")
+    return rows
+
+
+def ticks_only(trace_path, out_dir, label):
+    timers = timer_figures(read_trace(trace_path), out_dir)
+    print(f"### {label}\n")
+    print("| figure | value | goal | met |\n|---|---|---|---|")
+    print("\n".join(timer_rows(timers)))
+    print()
+
+
 def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "roll-dumps":
+    if len(sys.argv) == 5 and sys.argv[1] == "ticks":
+        ticks_only(*sys.argv[2:])
+    elif len(sys.argv) == 5 and sys.argv[1] == "roll-dumps":
         roll_dumps(*sys.argv[2:])
     elif len(sys.argv) == 5 and sys.argv[1] == "story":
         story(*sys.argv[2:])

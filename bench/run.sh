@@ -23,7 +23,7 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tobi-runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-for tool in tobi-game tobi-replay tobi-mapwatch tobi-minimal-window tobi-input-probe; do
+for tool in tobi-game tobi-replay tobi-mapwatch tobi-minimal-window tobi-input-probe tobi-timer-bench; do
   [ -x "$bin/$tool" ] || { echo "bench: $bin/$tool is missing (make bench builds it; the probe needs libxtst-dev)"; exit 1; }
 done
 command -v gnuplot >/dev/null || { echo "bench: gnuplot is missing (scripts/setup.sh bench installs it)"; exit 1; }
@@ -47,6 +47,7 @@ pulse=
 stop_all() {
   kill "$xvfb" 2>/dev/null || true
   [ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true
+  [ -z "${pulse_dir:-}" ] || rm -rf "$pulse_dir"
 }
 trap stop_all EXIT
 for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -96,6 +97,27 @@ if command -v pulseaudio >/dev/null; then
   fi
 fi
 
+{
+  echo "## The whole story under Xvfb"
+  echo
+  echo "$pulse_note"
+  echo
+} | tee -a "$report"
+# The floor's idle CPU with each driver, beside the game's still stretches.
+for driver in "${drivers[@]}"; do
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq "$runs"); do
+    DISPLAY=$display SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
+      "$bin/tobi-mapwatch" 400 316 5 "$bin/tobi-minimal-window" --sdl
+  done >"$out/floor-$driver.txt"
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  say "The floor (the minimal window with SDL2_mixer, $driver driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core (median of $runs starts, 5 s each)."
+  say
+done
+
 story_run() {  # game binary, audio driver, label
   local game=$1 driver=$2 label=$3 dir=$out/story-$3 replay
   replay=$(dirname "$game")/tobi-replay
@@ -114,17 +136,25 @@ story_run() {  # game binary, audio driver, label
   say
 }
 
-{
-  echo "## The whole story under Xvfb"
-  echo
-  echo "$pulse_note"
-  echo
-} | tee -a "$report"
 labels=()
 for driver in "${drivers[@]}"; do
   story_run "$bin/tobi-game" "$driver" "this build, $driver"
   labels+=("this build, $driver")
 done
+# The 64 Hz timers tick only about 2 s in a story: the runtime's timers alone, for 12 s.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+mkdir -p "$out/timer-bench"
+if DISPLAY=$display "$bin/tobi-timer-bench" 12 >"$out/timer-bench/trace.txt" 2>/dev/null; then
+  python3 "$here/figures.py" ticks "$out/timer-bench/trace.txt" "$out/timer-bench" \
+    "this build's timers alone: a 1 ms and a 50 ms timer in a window for 12 s (tobi-timer-bench)" | tee -a "$report"
+else
+  say "tobi-timer-bench failed"; say
+fi
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+
 if [ -n "$other" ]; then
   for driver in ${OTHER_DRIVERS:-dummy}; do
     [[ " ${drivers[*]} " == *" $driver "* ]] || continue
@@ -142,7 +172,7 @@ for _ in $(seq "$runs"); do printf 'end 0\n' | wall_ms -; done >"$out/replay-sta
 story_us=$(median <"$out/replay-story.txt") start_us=$(median <"$out/replay-start.txt")
 "$bin/tobi-replay-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$out/replay-bench.json" 2>/dev/null || true
-first3_us=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([b["real_time"] for b in d["benchmarks"] if b["name"].endswith("_median")][0])' "$out/replay-bench.json" 2>/dev/null || echo n/a)
+first3=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); b=[b for b in d["benchmarks"] if b["name"].endswith("_median")][0]; print(f"{b[\"real_time\"]:.0f} {b[\"time_unit\"]}")' "$out/replay-bench.json" 2>/dev/null || echo n/a)
 {
   echo "## Replays (median of $runs runs)"
   echo
@@ -151,7 +181,7 @@ first3_us=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([
   echo "| whole English story (tests/replay/story_en_yes), virtual length | $virtual ms |"
   echo "| its replay with the process start | $((story_us / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" 'BEGIN{print u/1000}')") times faster than real time |"
   echo "| its replay without the process start (less the $((start_us / 1000)) ms of \`end 0\`) | $(((story_us - start_us) / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" -v s="$start_us" 'BEGIN{print (u-s)/1000}')") times faster |"
-  echo "| the first 3 s of start-up, in process | $first3_us µs |"
+  echo "| the first 3 s of start-up, in process (tobi-replay-bench) | $first3 |"
   echo
 } | tee -a "$report"
 
@@ -164,6 +194,9 @@ for label in "${labels[@]}"; do
   [ -s "$d/latency-house.dat" ] && plotslat+=("'$d/latency-house.dat' using 1:2 with linespoints pt 7 ps 0.4 title '$label: click, walk'")
   [ -s "$d/latency-penalty.dat" ] && plotslat+=("'$d/latency-penalty.dat' using 1:2 with linespoints pt 7 ps 0.4 title '$label: D, power bar'")
 done
+d=$out/timer-bench
+[ -s "$d/ticks-50.dat" ] && plots50+=("'$d/ticks-50.dat' using 1:2 with points pt 6 ps 0.3 title 'timers alone'")
+[ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 1:2 with points pt 6 ps 0.3 title 'timers alone'")
 join() { local IFS=,; echo "$*"; }
 {
   echo "set terminal pngcairo size 1200,1100 font ',9'"
