@@ -108,8 +108,11 @@ def timer_figures(trace, out_dir):
                 if gap > worst[0]:
                     worst = (gap, f"{name} at {cur[3] / 1000:.2f} s", (prev[3], cur[3]))
         data.sort()
+        # Columns: seconds since the game started, the interval in ms, seconds since this kind's
+        # first interval (the 64 Hz timers tick only in the penalty's last seconds).
+        first = data[0][0] if data else 0
         with open(os.path.join(out_dir, f"ticks-{kind.split()[0]}.dat"), "w") as f:
-            f.writelines(f"{s:.3f} {g:.3f}\n" for s, g in data)
+            f.writelines(f"{s:.3f} {g:.3f} {s - first:.3f}\n" for s, g in data)
         result[kind] = {"ticks": ticks, "seconds": seconds, "rate": ticks / seconds if seconds else None,
                         "largest_gap": worst[0], "where": worst[1], "gap_at": worst[2]}
     return result
@@ -268,8 +271,9 @@ def story(run_dir, game_folder, label):
                         ("credits_stopped", "after the credits have stopped")):
         med, values = cpu_median(samples, marks[f"{state}_from"], marks[f"{state}_to"])
         cpu[state] = med
-        row(f"CPU {what} (median of {len(values)} s)", f"{fmt(med)} %", f"< {g['idle_cpu']} %",
-            med is not None and med < g["idle_cpu"])
+        floor = os.environ.get("FLOOR_CPU")
+        row(f"CPU {what} (median of {len(values)} s{'; the floor: ' + floor + ' %' if floor else ''})",
+            f"{fmt(med)} %", f"< {g['idle_cpu']} %", med is not None and med < g["idle_cpu"])
     flight = [tick_fields(r)[3] for t, r in trace if r.startswith("tick ") and tick_fields(r)[0] in FLIGHT_TIMERS]
     if flight:
         a, b = flight[0] + offset, flight[-1] + offset

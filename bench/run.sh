@@ -62,7 +62,7 @@ watch_runs() {  # label, still seconds, program and arguments
 }
 watch_runs game 2.5 "$bin/tobi-game"
 watch_runs minimal 2.5 "$bin/tobi-minimal-window"
-watch_runs minimal_sdl 5 "$bin/tobi-minimal-window" --sdl
+watch_runs minimal_sdl 2.5 "$bin/tobi-minimal-window" --sdl
 kill "$xvfb" 2>/dev/null || true
 col() { awk -v c="$2" '{print $c}' "$out/start-$1.txt" | median; }
 game_map=$(col game 1) min_map=$(col minimal 1) sdl_map=$(col minimal_sdl 1)
@@ -76,7 +76,7 @@ map_ratio=$(ratio "$game_map" "$sdl_map") mem_ratio=$(ratio "$game_mem" "$sdl_me
   echo "|---|---|---|---|---|---|---|"
   echo "| start to splash mapped | $game_map ms | $min_map ms | $sdl_map ms | $map_ratio | ≤ 1.1 | $(yes_no "$map_ratio" 1.1 "<=") |"
   echo "| peak memory | $game_mem kB | $(col minimal 3) kB | $sdl_mem kB | $mem_ratio | ≤ 1.1 | $(yes_no "$mem_ratio" 1.1 "<=") |"
-  echo "| CPU while standing (the splash; the floor over 5 s) | $(col game 2) % | $(col minimal 2) % | $floor_cpu % | | | |"
+  echo "| CPU while standing (the splash, 2.5 s after the map) | $(col game 2) % | $(col minimal 2) % | $floor_cpu % | | | |"
   echo
 } | tee -a "$report"
 
@@ -110,11 +110,11 @@ for driver in "${drivers[@]}"; do
   for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   for _ in $(seq "$runs"); do
     DISPLAY=$display SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
-      "$bin/tobi-mapwatch" 400 316 5 "$bin/tobi-minimal-window" --sdl
+      "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl
   done >"$out/floor-$driver.txt"
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
-  say "The floor (the minimal window with SDL2_mixer, $driver driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core (median of $runs starts, 5 s each)."
+  say "The floor (the minimal window with SDL2_mixer, $driver driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core (median of $runs starts, 3 s each)."
   say
 done
 
@@ -131,7 +131,8 @@ story_run() {  # game binary, audio driver, label
   python3 "$here/figures.py" roll-dumps "$dir/trace.txt" "$dir/record.txt" "$dir/record-dumps.txt"
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$replay" "$dir/record-dumps.txt" >"$dir/replay.txt" 2>"$dir/replay.err" || true
   grep -v " dump " "$dir/replay.txt" >"$dir/replay-plain.txt"
-  python3 "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
+  FLOOR_CPU=$(awk '{print $2}' "$out/floor-$driver.txt" 2>/dev/null | median) \
+    python3 "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
   say "Real trace against the replay of its recording: $(python3 "$here/../tests/xvfb/compare_traces.py" "$dir/trace.txt" "$dir/replay-plain.txt" 20 || true)"
   say
 }
@@ -190,13 +191,13 @@ plots50=() plots64=() plotslat=()
 for label in "${labels[@]}"; do
   d=$out/story-$label
   [ -s "$d/ticks-50.dat" ] && plots50+=("'$d/ticks-50.dat' using 1:2 with points pt 7 ps 0.3 title '$label'")
-  [ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 1:2 with points pt 7 ps 0.4 title '$label'")
+  [ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 3:2 with points pt 7 ps 0.4 title '$label'")
   [ -s "$d/latency-house.dat" ] && plotslat+=("'$d/latency-house.dat' using 1:2 with linespoints pt 7 ps 0.4 title '$label: click, walk'")
   [ -s "$d/latency-penalty.dat" ] && plotslat+=("'$d/latency-penalty.dat' using 1:2 with linespoints pt 7 ps 0.4 title '$label: D, power bar'")
 done
 d=$out/timer-bench
 [ -s "$d/ticks-50.dat" ] && plots50+=("'$d/ticks-50.dat' using 1:2 with points pt 6 ps 0.3 title 'timers alone'")
-[ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 1:2 with points pt 6 ps 0.3 title 'timers alone'")
+[ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 3:2 with points pt 6 ps 0.3 title 'timers alone'")
 join() { local IFS=,; echo "$*"; }
 {
   echo "set terminal pngcairo size 1200,1100 font ',9'"
@@ -206,7 +207,8 @@ join() { local IFS=,; echo "$*"; }
   echo "set title 'Intervals between ticks of the 50 ms timers (the credits roll, the walks, the countdowns)'"
   echo "set xlabel 'seconds since the game started'; set ylabel 'ms'"
   [ ${#plots50[@]} -gt 0 ] && echo "plot 50 title 'period' lw 2, 100 title 'twice the period', $(join "${plots50[@]}")"
-  echo "set title 'Intervals between ticks of the 64 Hz timers (the penalty'' ball and the keeper)'"
+  echo "set title \"Intervals between ticks of the 64 Hz timers (the penalty's ball and the keeper; the timers alone)\""
+  echo "set xlabel 'seconds since the first of these ticks'"
   [ ${#plots64[@]} -gt 0 ] && echo "plot 15.625 title 'period' lw 2, 31.25 title 'twice the period', $(join "${plots64[@]}")"
   echo "set title 'Input to screen: XTEST input to the first changed pixel'"
   echo "set xlabel 'input'; set ylabel 'ms'"
