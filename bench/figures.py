@@ -293,6 +293,11 @@ def story(run_dir, game_folder, label):
     print("| figure | value | goal | met |\n|---|---|---|---|")
     print("\n".join(rows))
     print()
+    if latencies["house"]:
+        house = latencies["house"]
+        print(f"A click on the lawn changes nothing on screen by itself: the walk's first step comes with "
+              f"the walker's first tick, one 50 ms interval after the click. Less that interval, the "
+              f"screen follows in p50 {pct(house, 50) - 50:.1f} ms, p95 {pct(house, 95) - 50:.1f} ms.\n")
     misses = [h for h in hold_list if abs(h["diff"]) > g["hold_ms"]]
     print(f"Waiting cues ({len(hold_list)}), hold − file length in ms: "
           + ", ".join(f"{h['cue']} {h['diff']:+.0f}" for h in hold_list) + "\n")

@@ -173,7 +173,7 @@ for _ in $(seq "$runs"); do printf 'end 0\n' | wall_ms -; done >"$out/replay-sta
 story_us=$(median <"$out/replay-story.txt") start_us=$(median <"$out/replay-start.txt")
 "$bin/tobi-replay-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=json >"$out/replay-bench.json" 2>/dev/null || true
-first3=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); b=[b for b in d["benchmarks"] if b["name"].endswith("_median")][0]; print(f"{b[\"real_time\"]:.0f} {b[\"time_unit\"]}")' "$out/replay-bench.json" 2>/dev/null || echo n/a)
+first3=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); b=[b for b in d["benchmarks"] if b["name"].endswith("_median")][0]; print("%.0f %s" % (b["real_time"], b["time_unit"]))' "$out/replay-bench.json" 2>/dev/null || echo n/a)
 {
   echo "## Replays (median of $runs runs)"
   echo
