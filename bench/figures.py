@@ -69,20 +69,29 @@ def roll_dumps(trace_path, record_path, out_path):
 
 # --- timers ---------------------------------------------------------------------------------
 
+# Lines that hold the game on purpose: a dialogue box holds the tick that opened it, a waiting
+# cue and the desktop's message box hold every timer. A gap across one is no fault of the loop.
+HOLDS = re.compile(r"(dialog |msgbox |sound \S+ wait$)")
+
+
 def timer_runs(trace):
     """Each timer's runs of ticks: a run ends where the due time jumps by more than two periods and
-    the 100 ms the clock may catch up (the timer was stopped and started again)."""
+    the 100 ms the clock may catch up (the timer was stopped and started again), and across a hold."""
     by_timer = {}
+    holds_at = []
     for t, rest in trace:
         f = tick_fields(rest)
         if f:
             by_timer.setdefault(f[0], []).append(f)
+        elif HOLDS.match(rest):
+            holds_at.append(t)
     runs = []
     for name, ticks in by_timer.items():
         period = max(ticks[0][1], FASTEST_MS)
         run = [ticks[0]]
         for prev, cur in zip(ticks, ticks[1:]):
-            if cur[2] - prev[2] > 2 * period + 100:
+            held = any(prev[3] - 1 <= h <= cur[3] + 1 for h in holds_at)
+            if cur[2] - prev[2] > 2 * period + 100 or held:
                 runs.append((name, period, run))
                 run = []
             run.append(cur)
