@@ -188,9 +188,9 @@ def cpu_percent(samples, a, b):
     return None if ca is None or cb is None or b <= a else 100 * (cb - ca) / (b - a)
 
 
-def cpu_median(samples, a, b, parts=5):
-    step = (b - a) / parts
-    values = [cpu_percent(samples, a + i * step, a + (i + 1) * step) for i in range(parts)]
+def cpu_median(samples, a, b, windows=5):
+    step = (b - a) / windows
+    values = [cpu_percent(samples, a + i * step, a + (i + 1) * step) for i in range(windows)]
     values = [v for v in values if v is not None]
     return (statistics.median(values), values) if values else (None, [])
 
