@@ -181,7 +181,11 @@ first3=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); b=[b for b
   echo "|---|---|"
   echo "| whole English story (tests/replay/story_en_yes), virtual length | $virtual ms |"
   echo "| its replay with the process start | $((story_us / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" 'BEGIN{print u/1000}')") times faster than real time |"
-  echo "| its replay without the process start (less the $((start_us / 1000)) ms of \`end 0\`) | $(((story_us - start_us) / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" -v s="$start_us" 'BEGIN{print (u-s)/1000}')") times faster |"
+  if [ "$story_us" -gt "$start_us" ]; then
+    echo "| its replay without the process start (less the $((start_us / 1000)) ms of \`end 0\`) | $(((story_us - start_us) / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" -v s="$start_us" 'BEGIN{print (u-s)/1000}')") times faster |"
+  else
+    echo "| its replay without the process start | within the noise of the start itself (\`end 0\`: $((start_us / 1000)) ms): more than $(ratio "$virtual" "$(awk -v s="$start_us" 'BEGIN{print s/1000}')") times faster |"
+  fi
   echo "| the first 3 s of start-up, in process (tobi-replay-bench) | $first3 |"
   echo
 } | tee -a "$report"
