@@ -151,8 +151,16 @@ def holds(trace, replay, lengths):
                 found.append((m.group(1), t, lines[i + 1][0] - t))
         return found
     out = []
-    for (name, t, real_gap), (_, _, replay_gap) in zip(waits(trace), waits(replay)):
+    real_waits = waits(trace)
+    for (name, t, real_gap), (_, _, replay_gap) in zip(real_waits, waits(replay)):
         length = lengths.get(name, replay_gap)
+        # A tick due after the hold's end was started after it (a walk that follows the cue): no
+        # line then marks the end of the hold, and the cue is left out.
+        following = trace[[x for x, (tt, _) in enumerate(trace) if tt == t][-1] + 1:]
+        nxt = next((rest for tt, rest in following if tt >= t), "")
+        f = tick_fields(nxt)
+        if f and f[2] > t + length + 5:
+            continue
         out.append({"cue": name, "at_s": t / 1000, "hold": real_gap, "length": length, "diff": real_gap - length})
     return out
 
