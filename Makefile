@@ -52,8 +52,13 @@ test-sanitize: setup-test
 
 test: test-plain test-sanitize
 
+# Side by side in one run: the game against its floor, a whole real story, the replay's speed
+# (bench/RESULTS.md, $(BUILD)/bench/timers.png). BENCH_OTHER=PATH/tobi-game measures another build too.
 bench: build
-	bash bench/run.sh $(BUILD)
+	@bash scripts/setup.sh bench
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target tobi-input-probe tobi-timer-bench tobi-mapwatch tobi-minimal-window tobi-replay-bench
+	bash bench/run.sh $(BUILD) $(BENCH_OTHER)
 
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet

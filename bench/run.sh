@@ -1,45 +1,236 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# make bench: whole-process figures under Xvfb (each the median of several runs) and the replay speed.
+# make bench: bash bench/run.sh BUILD [OTHER_GAME]. Everything side by side in one run, under Xvfb:
+#  1. start to splash mapped, peak memory and idle CPU: the game against the minimal Qt window
+#     with and without SDL2_mixer, each the median of RUNS (5) starts;
+#  2. a whole story of the real game played with real keys and clicks (bench/story.sh) with the
+#     dummy audio driver and, where PulseAudio runs, with a real driver into a null sink: timer
+#     rates and gaps, waiting cues, cut-scene lengths against the replay of the recording, input
+#     to screen, and CPU in the still and busy stretches (bench/figures.py). With OTHER_GAME, or
+#     /work/before-build/bin/tobi-game when it exists, the same for that binary too;
+#  3. the replay's speed: the whole English story and the first 3 s of start-up.
+# Writes bench/RESULTS.md and BUILD/bench/timers.png.
 set -euo pipefail
-build=${1:-build}
+build=$(cd "${1:-build}" && pwd)
 bin=$build/bin
-runs=${RUNS:-7}
+here=$(cd "$(dirname "$0")" && pwd)
+other=${2:-}
+[ -n "$other" ] || { [ -x /work/before-build/bin/tobi-game ] && other=/work/before-build/bin/tobi-game; } || true
+runs=${RUNS:-5}
+out=$build/bench
+results=${RESULTS:-$here/RESULTS.md}
+mkdir -p "$out"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/tobi-runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+unset QT_QPA_PLATFORM
 
+for tool in tobi-game tobi-replay tobi-mapwatch tobi-minimal-window tobi-input-probe tobi-timer-bench; do
+  [ -x "$bin/$tool" ] || { echo "bench: $bin/$tool is missing (make bench builds it; the probe needs libxtst-dev)"; exit 1; }
+done
+command -v gnuplot >/dev/null || { echo "bench: gnuplot is missing (scripts/setup.sh bench installs it)"; exit 1; }
+
+median() { sort -g | awk '{a[NR]=$1} END {if (!NR) {print "n/a"; exit} m=(NR+1)/2; if (NR%2) print a[m]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+yes_no() { awk -v v="$1" -v g="$2" -v op="$3" 'BEGIN{ok = (op == "<=") ? v <= g : v < g; print ok ? "yes" : "**no**"}'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+report=$out/report.md
+: >"$report"
+say() { echo "$*" | tee -a "$report"; }
+load_start=$(load)
+echo "bench: load average at the start $load_start"
+
+# --- 1. start-up, memory, idle CPU against the floor ------------------------------------------
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+pulse=
+stop_all() {
+  kill "$xvfb" 2>/dev/null || true
+  [ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true
+  [ -z "${pulse_dir:-}" ] || rm -rf "$pulse_dir"
+}
+trap stop_all EXIT
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-median() { sort -g | awk '{a[NR]=$1} END {m=(NR+1)/2; if (NR%2) print a[m]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+# MapWatch prints: ms to the map, CPU % over the still seconds after it, peak kB.
+watch_runs() {  # label, still seconds, program and arguments
+  local label=$1 still=$2 i
+  shift 2
+  for i in $(seq "$runs"); do
+    DISPLAY=$display SDL_AUDIODRIVER=dummy "$bin/tobi-mapwatch" 400 316 "$still" "$@"
+  done >"$out/start-$label.txt"
+}
+watch_runs game 2.5 "$bin/tobi-game"
+watch_runs minimal 2.5 "$bin/tobi-minimal-window"
+watch_runs minimal_sdl 2.5 "$bin/tobi-minimal-window" --sdl
+kill "$xvfb" 2>/dev/null || true
+col() { awk -v c="$2" '{print $c}' "$out/start-$1.txt" | median; }
+game_map=$(col game 1) min_map=$(col minimal 1) sdl_map=$(col minimal_sdl 1)
+game_mem=$(col game 3) sdl_mem=$(col minimal_sdl 3)
+floor_cpu=$(col minimal_sdl 2)
+map_ratio=$(ratio "$game_map" "$sdl_map") mem_ratio=$(ratio "$game_mem" "$sdl_mem")
+{
+  echo "## Start-up and memory (median of $runs starts each, dummy audio driver)"
+  echo
+  echo "| figure | game | minimal Qt window | with SDL2_mixer | ratio | goal | met |"
+  echo "|---|---|---|---|---|---|---|"
+  echo "| start to splash mapped | $game_map ms | $min_map ms | $sdl_map ms | $map_ratio | ≤ 1.1 | $(yes_no "$map_ratio" 1.1 "<=") |"
+  echo "| peak memory | $game_mem kB | $(col minimal 3) kB | $sdl_mem kB | $mem_ratio | ≤ 1.1 | $(yes_no "$mem_ratio" 1.1 "<=") |"
+  echo "| CPU while standing (the splash, 2.5 s after the map) | $(col game 2) % | $(col minimal 2) % | $floor_cpu % | | | |"
+  echo
+} | tee -a "$report"
 
-measure() {  # label, then the program and its arguments; idle CPU over 2.5 s after the map
-  local label=$1 out=() i
-  shift
-  for i in $(seq "$runs"); do out+=("$("$bin/tobi-mapwatch" 400 316 2.5 "$@")"); done
-  printf '%s\n' "${out[@]}" > "/tmp/tobi-bench-$label"
+# --- 2. the whole story, per binary and audio driver --------------------------------------------
+# A private PulseAudio with a null sink, when it runs here.
+drivers=(dummy)
+pulse_note="PulseAudio did not start here: the dummy driver only."
+if command -v pulseaudio >/dev/null; then
+  pulse_dir=$(mktemp -d /tmp/tobi-bench-pulse.XXXXXX)
+  XDG_RUNTIME_DIR=$pulse_dir HOME=$pulse_dir pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    --log-target=file:"$out/pulseaudio.log" -L "module-native-protocol-unix socket=$pulse_dir/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=bench" -L "module-always-sink" 2>/dev/null &
+  pulse=$!
+  for _ in $(seq 50); do [ -S "$pulse_dir/native" ] && break; sleep 0.1; done
+  if [ -S "$pulse_dir/native" ] && PULSE_SERVER=unix:$pulse_dir/native pactl info >/dev/null 2>&1; then
+    drivers+=(pulseaudio)
+    pulse_note="PulseAudio $(pulseaudio --version | awk '{print $2}') ran with a null sink: SDL's pulseaudio driver is measured beside the dummy one."
+  fi
+fi
+
+{
+  echo "## The whole story under Xvfb"
+  echo
+  echo "$pulse_note"
+  echo
+} | tee -a "$report"
+# The floor's idle CPU with each driver, beside the game's still stretches.
+for driver in "${drivers[@]}"; do
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq "$runs"); do
+    DISPLAY=$display SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
+      "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl
+  done >"$out/floor-$driver.txt"
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  say "The floor (the minimal window with SDL2_mixer, $driver driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core (median of $runs starts, 3 s each)."
+  say
+done
+
+story_run() {  # game binary, audio driver, label
+  local game=$1 driver=$2 label=$3 dir=$out/story-$3 replay
+  replay=$(dirname "$game")/tobi-replay
+  [ -x "$replay" ] || replay=$bin/tobi-replay
+  echo "bench: the story, $label"
+  if ! SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
+      bash "$here/story.sh" "$game" "$dir" "$bin/tobi-input-probe" >"$dir.log" 2>&1; then
+    say "### $label"; say; say "The story did not finish: $(grep -m1 FAIL "$dir.log" || tail -1 "$dir.log")"; say
+    return 0
+  fi
+  python3 "$here/figures.py" roll-dumps "$dir/trace.txt" "$dir/record.txt" "$dir/record-dumps.txt"
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$replay" "$dir/record-dumps.txt" >"$dir/replay.txt" 2>"$dir/replay.err" || true
+  grep -v " dump " "$dir/replay.txt" >"$dir/replay-plain.txt"
+  FLOOR_CPU=$(awk '{print $2}' "$out/floor-$driver.txt" 2>/dev/null | median) \
+    python3 "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
+  say "Real trace against the replay of its recording: $(python3 "$here/../tests/xvfb/compare_traces.py" "$dir/trace.txt" "$dir/replay-plain.txt" 20 || true)"
+  say
 }
 
-measure game "$bin/tobi-game"
-measure minimal "$bin/tobi-minimal-window"
-measure minimal_sdl "$bin/tobi-minimal-window" --sdl
+labels=()
+for driver in "${drivers[@]}"; do
+  story_run "$bin/tobi-game" "$driver" "this build, $driver"
+  labels+=("this build, $driver")
+done
+# The 64 Hz timers tick only about 2 s in a story: the runtime's timers alone, for 12 s.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+mkdir -p "$out/timer-bench"
+if DISPLAY=$display "$bin/tobi-timer-bench" 12 >"$out/timer-bench/trace.txt" 2>/dev/null; then
+  python3 "$here/figures.py" ticks "$out/timer-bench/trace.txt" "$out/timer-bench" \
+    "this build's timers alone: a 1 ms and a 50 ms timer in a window for 12 s (tobi-timer-bench)" | tee -a "$report"
+else
+  say "tobi-timer-bench failed"; say
+fi
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
 
-col() { awk -v c="$2" '{print $c}' "/tmp/tobi-bench-$1" | median; }
-game_map=$(col game 1); min_map=$(col minimal 1)
-game_cpu=$(col game 2)
-game_mem=$(col game 3); sdl_mem=$(col minimal_sdl 3)
+if [ -n "$other" ]; then
+  for driver in ${OTHER_DRIVERS:-dummy}; do
+    [[ " ${drivers[*]} " == *" $driver "* ]] || continue
+    story_run "$other" "$driver" "$other, $driver"
+    labels+=("$other, $driver")
+  done
+fi
 
-echo "start to splash mapped: game ${game_map} ms, minimal Qt window ${min_map} ms, ratio $(awk -v a="$game_map" -v b="$min_map" 'BEGIN{printf "%.2f", a/b}') (goal <= 1.3)"
-echo "peak memory: game ${game_mem} kB, minimal window with SDL2_mixer ${sdl_mem} kB, ratio $(awk -v a="$game_mem" -v b="$sdl_mem" 'BEGIN{printf "%.2f", a/b}') (goal <= 1.3)"
-echo "CPU while the splash stands: ${game_cpu} % of a core, minimal window with SDL2_mixer $(col minimal_sdl 2) % (goal < 1)"
-
+# --- 3. the replay's speed ------------------------------------------------------------------------
+story_script=$here/../tests/replay/story_en_yes.replay
+virtual=$(QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$bin/tobi-replay" "$story_script" | tail -1 | cut -d' ' -f1)
+wall_ms() { local t0; t0=$(date +%s%N); QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$bin/tobi-replay" "$@" >/dev/null 2>&1 || true; echo $((($(date +%s%N) - t0) / 1000)); }
+for _ in $(seq "$runs"); do wall_ms "$story_script"; done >"$out/replay-story.txt"
+for _ in $(seq "$runs"); do printf 'end 0\n' | wall_ms -; done >"$out/replay-start.txt"
+story_us=$(median <"$out/replay-story.txt") start_us=$(median <"$out/replay-start.txt")
 "$bin/tobi-replay-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
-  --benchmark_format=json > /tmp/tobi-bench-replay.json 2>/dev/null
-replay_us=$(python3 -c 'import json,sys; d=json.load(open("/tmp/tobi-bench-replay.json")); print([b["real_time"] for b in d["benchmarks"] if b["name"].endswith("_median")][0])' 2>/dev/null \
-  || grep -A6 '"_median"' /tmp/tobi-bench-replay.json | awk -F': ' '/real_time/{gsub(",","",$2); print $2; exit}')
-echo "headless replay of the first 3 s: ${replay_us} us, $(awk -v u="$replay_us" 'BEGIN{printf "%.0f", 3000000/u}') times faster than real time (goal >= 1000)"
+  --benchmark_format=json >"$out/replay-bench.json" 2>/dev/null || true
+first3=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); b=[b for b in d["benchmarks"] if b["name"].endswith("_median")][0]; print("%.0f %s" % (b["real_time"], b["time_unit"]))' "$out/replay-bench.json" 2>/dev/null || echo n/a)
+{
+  echo "## Replays (median of $runs runs)"
+  echo
+  echo "| figure | value |"
+  echo "|---|---|"
+  echo "| whole English story (tests/replay/story_en_yes), virtual length | $virtual ms |"
+  echo "| its replay with the process start | $((story_us / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" 'BEGIN{print u/1000}')") times faster than real time |"
+  if [ "$story_us" -gt "$start_us" ]; then
+    echo "| its replay without the process start (less the $((start_us / 1000)) ms of \`end 0\`) | $(((story_us - start_us) / 1000)) ms: $(ratio "$virtual" "$(awk -v u="$story_us" -v s="$start_us" 'BEGIN{print (u-s)/1000}')") times faster |"
+  else
+    echo "| its replay without the process start | within the noise of the start itself (\`end 0\`: $((start_us / 1000)) ms): more than $(ratio "$virtual" "$(awk -v s="$start_us" 'BEGIN{print s/1000}')") times faster |"
+  fi
+  echo "| the first 3 s of start-up, in process (tobi-replay-bench) | $first3 |"
+  echo
+} | tee -a "$report"
+
+# --- the picture ----------------------------------------------------------------------------------
+plots50=() plots64=() plotslat=()
+for label in "${labels[@]}"; do
+  d=$out/story-$label
+  [ -s "$d/ticks-50.dat" ] && plots50+=("'$d/ticks-50.dat' using 1:2 with points pt 7 ps 0.3 title '$label'")
+  [ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 3:2 with points pt 7 ps 0.4 title '$label'")
+  [ -s "$d/latency-house.dat" ] && plotslat+=("'$d/latency-house.dat' using 1:2 with linespoints pt 7 ps 0.4 title '$label: click, walk'")
+  [ -s "$d/latency-penalty.dat" ] && plotslat+=("'$d/latency-penalty.dat' using 1:2 with linespoints pt 7 ps 0.4 title '$label: D, power bar'")
+done
+d=$out/timer-bench
+[ -s "$d/ticks-50.dat" ] && plots50+=("'$d/ticks-50.dat' using 1:2 with points pt 6 ps 0.3 title 'timers alone'")
+[ -s "$d/ticks-64.dat" ] && plots64+=("'$d/ticks-64.dat' using 3:2 with points pt 6 ps 0.3 title 'timers alone'")
+join() { local IFS=,; echo "$*"; }
+{
+  echo "set terminal pngcairo size 1200,1100 font ',9'"
+  echo "set output '$out/timers.png'"
+  echo "set multiplot layout 3,1"
+  echo "set grid; set key outside right"
+  echo "set title 'Intervals between ticks of the 50 ms timers (the credits roll, the walks, the countdowns)'"
+  echo "set xlabel 'seconds since the game started'; set ylabel 'ms'"
+  [ ${#plots50[@]} -gt 0 ] && echo "plot 50 title 'period' lw 2, 100 title 'twice the period', $(join "${plots50[@]}")"
+  echo "set title \"Intervals between ticks of the 64 Hz timers (the penalty's ball and the keeper; the timers alone)\""
+  echo "set xlabel 'seconds since the first of these ticks'"
+  [ ${#plots64[@]} -gt 0 ] && echo "plot 15.625 title 'period' lw 2, 31.25 title 'twice the period', $(join "${plots64[@]}")"
+  echo "set title 'Input to screen: XTEST input to the first changed pixel'"
+  echo "set xlabel 'input'; set ylabel 'ms'"
+  [ ${#plotslat[@]} -gt 0 ] && echo "plot 20 title 'goal for p95' lw 2, $(join "${plotslat[@]}")"
+  echo "unset multiplot"
+} >"$out/timers.gnuplot"
+gnuplot "$out/timers.gnuplot" 2>"$out/gnuplot.err" || echo "bench: gnuplot failed: $(head -3 "$out/gnuplot.err")"
+
+load_end=$(load)
+{
+  echo "# Benchmark results"
+  echo
+  echo "Taken by \`make bench\` on $(date -u '+%Y-%m-%d %H:%M UTC'): $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(awk '/MemTotal/{printf "%.1f GB", $2/1048576}' /proc/meminfo), $(. /etc/os-release && echo "$PRETTY_NAME"), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), SDL2_mixer $(pkg-config --modversion SDL2_mixer 2>/dev/null || echo 2)."
+  echo "Load average (1, 5, 15 min) at the start: $load_start; at the end: $load_end. Figures taken while other"
+  echo "programs load the machine are not trustworthy: timing and CPU share two cores with them."
+  echo "The picture: \`build/bench/timers.png\`. How the figures are taken: docs/decisions.md, \"Benchmarks\"."
+  echo
+  cat "$report"
+} >"$results"
+echo "bench: wrote $results and $out/timers.png"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that a make target needs, skipping those already present.
 #   scripts/setup.sh GROUP    GROUP: game (build and play), dev (the build with its tests),
-#                             test, deb (the Debian package) or deb-check
+#                             test, deb (the Debian package), deb-check or bench (make bench:
+#                             XTEST for the input probe, gnuplot, PulseAudio for a real driver)
 set -euo pipefail
 # Building and playing the game; the fonts are those its pictures and scenes are drawn with.
 game=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland libsdl2-mixer-dev libx11-dev libxcb1-dev
@@ -17,7 +18,8 @@ case ${1:-} in
   test) packages=("${dev[@]}" "${deb[@]}" strace weston openbox xfwm4 mutter dbus dbus-x11) ;;
   deb) packages=("${deb[@]}") ;;
   deb-check) packages=("${deb[@]}" mmdebstrap uidmap) ;;
-  *) echo "usage: scripts/setup.sh game|dev|test|deb|deb-check" >&2; exit 2 ;;
+  bench) packages=("${dev[@]}" libxtst-dev gnuplot-nox pulseaudio pulseaudio-utils) ;;
+  *) echo "usage: scripts/setup.sh game|dev|test|deb|deb-check|bench" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -20,8 +20,9 @@ QString resourcePath(const std::string& name) { return QStringLiteral(":/picture
 // A picture as the painter draws it fastest; a null image when there is none.
 QImage decode(const QString& path)
 {
+    // Named as PNG: Qt then asks no other image plugin whether the file is theirs.
     QImage image;
-    image.load(path);
+    image.load(path, "PNG");
     if (!image.isNull())
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
@@ -35,7 +36,7 @@ std::optional<PixelSize> PictureStore::size(const std::string& name)
     if (found != m_sizes.end())
         return found->second;
     std::optional<PixelSize> size;
-    QImageReader reader(resourcePath(name));
+    QImageReader reader(resourcePath(name), "PNG");
     if (const QSize s = reader.size(); s.isValid())
         size = PixelSize{s.width(), s.height()};
     m_sizes.emplace(name, size);
@@ -75,7 +76,7 @@ std::optional<QCursor> PictureStore::cursor(const std::string& name) const
 {
     if (name.empty())
         return std::nullopt;
-    const QImage image(resourcePath(name));
+    const QImage image(resourcePath(name), "PNG");
     if (image.isNull())
         return std::nullopt;
     int hotX = 0;

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Input to screen, measured from outside the game: sends a key or a click through XTEST and polls
+// a region of the window it should change until a pixel differs, on a monotonic clock. Prints one
+// line per input: the latency in milliseconds, or "timeout" when nothing changed within a second.
+//
+//   tobi-input-probe key   WINDOW X Y W H KEYSYM COUNT SPACING_MS
+//   tobi-input-probe click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY
+//
+// WINDOW is an X window id; X Y W H the watched region and AX AY, BX BY the click points, in
+// pixels of that window. Keys are pressed and released together, one every SPACING_MS. Clicks go
+// to A and B in turn; after each change the probe waits until the region has stood still for
+// SETTLE_MS (a walk ending) before the next one, so every input starts from a still picture.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTimeout = std::chrono::milliseconds(1000);
+constexpr auto kPoll = std::chrono::microseconds(250);
+constexpr auto kStillTimeout = std::chrono::seconds(8);
+
+bool g_xError = false;
+int onXError(Display*, XErrorEvent*)
+{
+    g_xError = true;
+    return 0;
+}
+
+struct Watched {
+    Window window;
+    int x, y, w, h;
+};
+
+// The region's pixels as the server sends them, or an empty vector when the window is gone or
+// unmapped.
+std::vector<char> grab(Display* d, const Watched& r)
+{
+    g_xError = false;
+    XImage* image = XGetImage(d, r.window, r.x, r.y, unsigned(r.w), unsigned(r.h), AllPlanes, ZPixmap);
+    if (!image || g_xError) {
+        if (image)
+            XDestroyImage(image);
+        return {};
+    }
+    std::vector<char> pixels(image->data, image->data + std::size_t(image->bytes_per_line) * std::size_t(image->height));
+    XDestroyImage(image);
+    return pixels;
+}
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// Polls until the region differs from `before`; the latency from `sent`, or -1 after the timeout.
+double waitForChange(Display* d, const Watched& r, const std::vector<char>& before, Clock::time_point sent)
+{
+    while (Clock::now() - sent < kTimeout) {
+        const std::vector<char> now = grab(d, r);
+        if (now.empty()) {
+            std::fprintf(stderr, "tobi-input-probe: the window is gone\n");
+            std::exit(1);
+        }
+        if (now != before)
+            return msSince(sent);
+        std::this_thread::sleep_for(kPoll);
+    }
+    return -1;
+}
+
+// Waits until the region has not changed for `settle`; false when it never stands still.
+bool waitForStill(Display* d, const Watched& r, std::chrono::milliseconds settle)
+{
+    const auto start = Clock::now();
+    std::vector<char> last = grab(d, r);
+    auto lastChange = Clock::now();
+    while (Clock::now() - start < kStillTimeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<char> now = grab(d, r);
+        if (now != last) {
+            last = std::move(now);
+            lastChange = Clock::now();
+        } else if (Clock::now() - lastChange >= settle) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void report(double ms)
+{
+    if (ms < 0)
+        std::printf("timeout\n");
+    else
+        std::printf("%.3f\n", ms);
+    std::fflush(stdout);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tobi-input-probe key WINDOW X Y W H KEYSYM COUNT SPACING_MS\n"
+                         "       tobi-input-probe click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const std::string mode = argv[1];
+    if ((mode == "key" && argc != 10) || (mode == "click" && argc != 13) || (mode != "key" && mode != "click"))
+        return usage();
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "tobi-input-probe: no X display\n");
+        return 2;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "tobi-input-probe: the X server has no XTEST\n");
+        return 2;
+    }
+    XSetErrorHandler(onXError);
+    const Watched region{Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]),
+                        std::atoi(argv[5]), std::atoi(argv[6])};
+    if (grab(d, region).empty()) {
+        std::fprintf(stderr, "tobi-input-probe: cannot read %dx%d+%d+%d of window %s\n", region.w, region.h, region.x,
+                     region.y, argv[2]);
+        return 1;
+    }
+
+    if (mode == "key") {
+        const KeySym sym = XStringToKeysym(argv[7]);
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (code == 0) {
+            std::fprintf(stderr, "tobi-input-probe: no key for %s\n", argv[7]);
+            return 2;
+        }
+        const int count = std::atoi(argv[8]);
+        const auto spacing = std::chrono::milliseconds(std::atoi(argv[9]));
+        for (int i = 0; i < count; ++i) {
+            const std::vector<char> before = grab(d, region);
+            if (before.empty())
+                return 1;
+            const auto sent = Clock::now();
+            XTestFakeKeyEvent(d, code, True, CurrentTime);
+            XTestFakeKeyEvent(d, code, False, CurrentTime);
+            XFlush(d);
+            report(waitForChange(d, region, before, sent));
+            std::this_thread::sleep_until(sent + spacing);
+        }
+    } else {
+        const int count = std::atoi(argv[7]);
+        const auto settle = std::chrono::milliseconds(std::atoi(argv[8]));
+        const int points[2][2] = {{std::atoi(argv[9]), std::atoi(argv[10])}, {std::atoi(argv[11]), std::atoi(argv[12])}};
+        for (int i = 0; i < count; ++i) {
+            if (!waitForStill(d, region, settle)) {
+                std::fprintf(stderr, "tobi-input-probe: the region never stood still\n");
+                return 1;
+            }
+            int rootX = 0, rootY = 0;
+            Window child = 0;
+            XTranslateCoordinates(d, region.window, DefaultRootWindow(d), points[i % 2][0], points[i % 2][1], &rootX,
+                                  &rootY, &child);
+            XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+            XSync(d, False);
+            const std::vector<char> before = grab(d, region);
+            if (before.empty())
+                return 1;
+            const auto sent = Clock::now();
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XFlush(d);
+            report(waitForChange(d, region, before, sent));
+        }
+    }
+    XCloseDisplay(d);
+    return 0;
+}
