@@ -125,6 +125,15 @@ public:
         m_out << quint8('W') << at << item.text() << item.font() << qint32(item.renderFlags()) << item.width();
     }
 
+    void drawText(const QPainter& painter, const QRectF& rect, int flags, const QString& text)
+    {
+        m_out << quint8('t') << rect << qint32(flags) << text << painter.font() << painter.pen()
+              << painter.worldTransform() << painter.hasClipping() << qint32(painter.renderHints());
+        // The scene painter clips to rectangles only, which their bounding rectangle names.
+        if (painter.hasClipping())
+            m_out << painter.clipBoundingRect();
+    }
+
 private:
     QDataStream& m_out;
 };
@@ -164,6 +173,18 @@ private:
 };
 
 } // namespace
+
+bool recordText(QPainter& painter, const QRectF& rect, int flags, const QString& text)
+{
+    auto* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::User)
+        return false;
+    auto* recording = dynamic_cast<RecordingEngine*>(engine);
+    if (!recording)
+        return false;
+    recording->drawText(painter, rect, flags, text);
+    return true;
+}
 
 QByteArray recordPainting(QSize size, const std::function<void(QPainter&)>& paint)
 {
