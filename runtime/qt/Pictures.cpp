@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -17,15 +18,28 @@ namespace {
 
 QString resourcePath(const std::string& name) { return QStringLiteral(":/pictures/%1.png").arg(QString::fromStdString(name)); }
 
+bool isOpaque(const QImage& argb)
+{
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        if (!std::all_of(line, line + argb.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
+}
+
 // A picture as the painter draws it fastest; a null image when there is none.
 QImage decode(const QString& path)
 {
     // Named as PNG: Qt then asks no other image plugin whether the file is theirs.
     QImage image;
     image.load(path, "PNG");
-    if (!image.isNull())
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    if (image.isNull())
+        return image;
+    // An opaque picture (a scene's background) is copied onto the window, not blended: at 64
+    // frames a second that is most of what a frame costs.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    return image.convertToFormat(isOpaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace

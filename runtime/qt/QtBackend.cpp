@@ -250,7 +250,7 @@ void QtBackend::present()
         if (!window->isVisible())
             window->show();
         waitUntilExposed(*window);
-        if (window->renderFrame() || !window->frameShown())
+        if (window->recordScene() || !window->frameShown())
             window->repaint();
     }
 }
@@ -279,7 +279,7 @@ void QtBackend::refresh()
         if (!scene->visible())
             continue;
         window->syncGeometry();
-        if (window->renderFrame())
+        if (window->recordScene())
             window->update();
     }
 }

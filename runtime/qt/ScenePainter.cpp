@@ -5,6 +5,7 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/Scene.h"
+#include "runtime/qt/PaintRecord.h"
 #include "runtime/qt/Pictures.h"
 
 #include <QFontMetrics>
@@ -34,6 +35,14 @@ QColor systemColorByIndex(unsigned index)
         0x000000, 0xd4d0c8, 0xffffff, 0x404040, 0xd4d0c8, 0x000000, 0xffffe1,
     };
     return index < table.size() ? QColor(table[index]) : QColor(Qt::black);
+}
+
+// Text is the dearest thing a frame draws: a painting that is only being recorded writes down
+// what would be laid out instead of laying it out.
+void drawTextIn(QPainter& p, const QRectF& r, int flags, const QString& text)
+{
+    if (!recordText(p, r, flags, text))
+        p.drawText(r, flags, text);
 }
 
 void drawBevel(QPainter& p, const QRectF& r, bool raised)
@@ -80,7 +89,7 @@ void drawFrame(QPainter& p, const Scene& scene, PictureStore& pictures)
     p.setPen(systemColorByIndex(9));
     const QRectF textRect(textLeft, bar.top(), bar.right() - textLeft - 4, bar.height());
     const QString caption = QFontMetrics(font).elidedText(qs(scene.caption), Qt::ElideRight, int(textRect.width()));
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caption);
+    drawTextIn(p, textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caption);
 }
 
 int alignmentFlags(Alignment a)
@@ -117,7 +126,7 @@ void drawLabel(QPainter& p, const Label& l)
     p.setFont(toQFont(l.font));
     p.setPen(toQColor(l.foreColor));
     const int wrap = l.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    p.drawText(r, alignmentFlags(l.alignment) | Qt::AlignTop | wrap, qs(l.caption));
+    drawTextIn(p, r, alignmentFlags(l.alignment) | Qt::AlignTop | wrap, qs(l.caption));
 }
 
 // enterPresses: Enter presses this button now. It wears a second black line inside the first,
@@ -134,7 +143,7 @@ void drawButton(QPainter& p, const Button& b, bool enterPresses)
     drawBevel(p, r.adjusted(frame, frame, -frame, -frame), true);
     p.setFont(toQFont(b.font));
     p.setPen(Qt::black);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, qs(b.caption));
+    drawTextIn(p, r, Qt::AlignCenter | Qt::TextSingleLine, qs(b.caption));
 }
 
 void drawChoiceList(QPainter& p, const ChoiceList& c)
@@ -153,7 +162,7 @@ void drawChoiceList(QPainter& p, const ChoiceList& c)
     p.drawPolygon(triangle, 3);
     p.setFont(toQFont(c.font));
     p.setPen(Qt::black);
-    p.drawText(r.adjusted(4, 0, -arrow - 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, qs(c.text));
+    drawTextIn(p, r.adjusted(4, 0, -arrow - 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, qs(c.text));
 }
 
 // A multi-line box: one line of text for each line break (CR LF or LF), set one em apart as the
@@ -177,7 +186,7 @@ void drawTextBox(QPainter& p, const TextBox& t)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (y + lineStep > r.top())
-            p.drawText(QRectF(inside.left(), y, inside.width(), lineStep), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, line);
+            drawTextIn(p, QRectF(inside.left(), y, inside.width(), lineStep), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, line);
         y += lineStep;
     }
     p.restore();

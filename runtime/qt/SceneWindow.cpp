@@ -4,6 +4,7 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/Scene.h"
+#include "runtime/qt/PaintRecord.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/ScenePainter.h"
 #include "runtime/qt/X11Desktop.h"
@@ -150,21 +151,12 @@ QString SceneWindow::titleFor(const Scene& scene)
     return scene.caption.empty() ? QStringLiteral("Tobi Game") : QString::fromStdString(scene.caption);
 }
 
-bool SceneWindow::renderFrame()
+bool SceneWindow::recordScene()
 {
-    const qreal ratio = devicePixelRatioF();
-    QImage frame(size() * ratio, QImage::Format_RGB32);
-    frame.setDevicePixelRatio(ratio);
-    // The painter may leave a device pixel of the corner untouched at a scale: it is black, as
-    // the window's own backing store is, never whatever the memory held.
-    frame.fill(Qt::black);
-    {
-        QPainter painter(&frame);
-        paintSceneWindow(painter, m_scene, m_pictures);
-    }
-    if (frame == m_frame)
+    QByteArray record = recordPainting(size(), [&](QPainter& painter) { paintSceneWindow(painter, m_scene, m_pictures); });
+    if (record == m_record)
         return false;
-    m_frame = std::move(frame);
+    m_record = std::move(record);
     m_frameShown = false;
     return true;
 }
@@ -172,10 +164,11 @@ bool SceneWindow::renderFrame()
 void SceneWindow::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
-    if (m_frame.isNull() || m_frame.deviceIndependentSize() != QSizeF(size()))
-        renderFrame();
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_frame);
+    // The painter may leave a device pixel of the corner untouched at a scale: it is black, never
+    // whatever the window showed before.
+    painter.fillRect(rect(), Qt::black);
+    paintSceneWindow(painter, m_scene, m_pictures);
     m_frameShown = true;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QKeyEvent>
-#include <QImage>
+#include <QByteArray>
 #include <QWidget>
 
 #include "runtime/qt/HeldKeys.h"
@@ -42,14 +42,14 @@ public:
     // How many times the window has been painted (tests check paints against holds).
     int paintCount() const { return m_paintCount; }
 
-    // Draws the scene into the window's frame; true when the frame differs from the one before,
+    // Writes down what painting the scene would draw; true when that differs from the last time,
     // the only time the window needs painting on screen. The desktop is sent no picture it
-    // already shows: an unchanged backdrop costs no copy of a whole screen each tick.
-    bool renderFrame();
+    // already shows, and an unchanged backdrop is not drawn again each tick.
+    bool recordScene();
     // The scene was unloaded: the window leaves the screen and takes no more events to it; it may
     // outlive its scene until it is destroyed.
     void retire();
-    // Whether the window has put its latest frame on screen.
+    // Whether the window has painted the scene since it last changed.
     bool frameShown() const { return m_frameShown; }
 
 protected:
@@ -77,7 +77,7 @@ private:
     PictureStore& m_pictures;
     std::set<int> m_keysDown;  // keys first pressed while this window had the keyboard
     int m_paintCount = 0;
-    QImage m_frame;  // the scene as last drawn
+    QByteArray m_record;  // what painting the scene drew, when last recorded
     bool m_frameShown = false;
     bool m_retired = false;
 };

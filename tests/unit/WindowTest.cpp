@@ -192,7 +192,9 @@ struct RealWindows {
     Runtime runtime{backend};
 };
 
-TEST(Window, TheFirstTickFindsTheWindowExposedAndPainted)
+// The story does not wait for the desktop to map a new window, but the thread is never held (here
+// by a waiting cue on the first tick) before every shown window is exposed and painted.
+TEST(Window, AWindowJustShownIsExposedAndPaintedBeforeTheThreadIsFirstHeld)
 {
     RealWindows real;
     bool exposed = false;
@@ -200,9 +202,13 @@ TEST(Window, TheFirstTickFindsTheWindowExposedAndPainted)
     real.runtime.run([&] {
         Probe& probe = real.runtime.scene<Probe>();
         probe.onTick = [&] {
-            SceneWindow* window = real.backend.windowOf(probe);
-            exposed = window && window->windowHandle() && window->windowHandle()->isExposed();
-            paints = window ? window->paintCount() : 0;
+            probe.Tick.setEnabled(false);
+            real.watch->onHold = [&] {
+                SceneWindow* window = real.backend.windowOf(probe);
+                exposed = window && window->windowHandle() && window->windowHandle()->isExposed();
+                paints = window ? window->paintCount() : 0;
+            };
+            real.runtime.module<Suoni>().PlayStopWait();
             real.runtime.end(0);
         };
         real.runtime.showModal(probe);
@@ -328,3 +334,46 @@ TEST(Window, ATitleBarDragReachesTheSceneThroughTheQueue)
 }
 
 } // namespace
+
+namespace {
+
+class Painted final : public Scene {
+public:
+    static constexpr const char* kName = "Painted";
+    explicit Painted(Runtime& rt) : Scene(rt, kName) {}
+    Label Caption{*this, "Caption", {150, 150, 3000, 300}, kVisible, "Tobi"};
+    Button Ok{*this, "Ok", {150, 600, 1200, 375}, kVisible, "OK", 0};
+    Shape Box{*this, "Box", {1500, 150, 600, 600}, kVisible, kBlack};
+};
+
+} // namespace
+
+// A window paints only when what it shows changes: the record of an unchanged scene is the same,
+// and each change a player could see makes a new one.
+TEST(Window, TheRecordOfAPaintingChangesWithEveryVisibleChangeAndOnlyThen)
+{
+    struct Change {
+        const char* what;
+        std::function<void(Painted&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"caption text", [](Painted& s) { s.Caption.caption = "Lanzetti"; }},
+        {"label moved by a pixel", [](Painted& s) { s.Caption.left += 15; }},
+        {"label colour", [](Painted& s) { s.Caption.foreColor = kWhite; }},
+        {"label font bold", [](Painted& s) { s.Caption.font.bold = !s.Caption.font.bold; }},
+        {"button hidden", [](Painted& s) { s.Ok.visible = false; }},
+        {"shape filled", [](Painted& s) { s.Box.filled = !s.Box.filled; }},
+        {"scene colour", [](Painted& s) { s.backColor = kWhite; }},
+        {"button caption", [](Painted& s) { s.Ok.caption = "Yes"; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ShownInAWindow<Painted> shown;
+        shown.window->resize(300, 200);
+        EXPECT_TRUE(shown.window->recordScene());
+        EXPECT_FALSE(shown.window->recordScene());
+        change.apply(shown.scene);
+        EXPECT_TRUE(shown.window->recordScene());
+        EXPECT_FALSE(shown.window->recordScene());
+    }
+}

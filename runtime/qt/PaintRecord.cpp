@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/qt/PaintRecord.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRegion>
+
+namespace rt {
+
+namespace {
+
+// Writes each call and each change of state to a stream. Pictures are written by identity (their
+// cache key changes when their pixels do), not by content: a record stays a few kilobytes.
+class RecordingEngine final : public QPaintEngine {
+public:
+    explicit RecordingEngine(QDataStream& out) : QPaintEngine(AllFeatures), m_out(out) {}
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        const DirtyFlags dirty = state.state();
+        m_out << quint8('S') << quint32(dirty);
+        if (dirty & DirtyPen)
+            m_out << state.pen();
+        if (dirty & DirtyBrush)
+            m_out << state.brush();
+        if (dirty & DirtyBrushOrigin)
+            m_out << state.brushOrigin();
+        if (dirty & DirtyBackground)
+            m_out << state.backgroundBrush();
+        if (dirty & DirtyBackgroundMode)
+            m_out << qint32(state.backgroundMode());
+        if (dirty & DirtyFont)
+            m_out << state.font();
+        if (dirty & DirtyTransform)
+            m_out << state.transform();
+        if (dirty & (DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
+            m_out << qint32(state.clipOperation()) << state.isClipEnabled();
+        if (dirty & DirtyClipRegion)
+            m_out << state.clipRegion();
+        if (dirty & DirtyClipPath)
+            m_out << state.clipPath();
+        if (dirty & DirtyHints)
+            m_out << qint32(state.renderHints());
+        if (dirty & DirtyCompositionMode)
+            m_out << qint32(state.compositionMode());
+        if (dirty & DirtyOpacity)
+            m_out << state.opacity();
+    }
+
+    void drawRects(const QRectF* rects, int count) override
+    {
+        m_out << quint8('R');
+        for (int i = 0; i < count; ++i)
+            m_out << rects[i];
+    }
+    void drawRects(const QRect* rects, int count) override
+    {
+        m_out << quint8('r');
+        for (int i = 0; i < count; ++i)
+            m_out << rects[i];
+    }
+    void drawLines(const QLineF* lines, int count) override
+    {
+        m_out << quint8('L');
+        for (int i = 0; i < count; ++i)
+            m_out << lines[i];
+    }
+    void drawLines(const QLine* lines, int count) override
+    {
+        m_out << quint8('l');
+        for (int i = 0; i < count; ++i)
+            m_out << lines[i];
+    }
+    void drawEllipse(const QRectF& r) override { m_out << quint8('E') << r; }
+    void drawEllipse(const QRect& r) override { m_out << quint8('e') << r; }
+    void drawPath(const QPainterPath& path) override { m_out << quint8('P') << path; }
+    void drawPoints(const QPointF* points, int count) override
+    {
+        m_out << quint8('O');
+        for (int i = 0; i < count; ++i)
+            m_out << points[i];
+    }
+    void drawPoints(const QPoint* points, int count) override
+    {
+        m_out << quint8('o');
+        for (int i = 0; i < count; ++i)
+            m_out << points[i];
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        m_out << quint8('G') << qint32(mode);
+        for (int i = 0; i < count; ++i)
+            m_out << points[i];
+    }
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override
+    {
+        m_out << quint8('g') << qint32(mode);
+        for (int i = 0; i < count; ++i)
+            m_out << points[i];
+    }
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
+    {
+        m_out << quint8('X') << target << pixmap.cacheKey() << source;
+    }
+    void drawTiledPixmap(const QRectF& target, const QPixmap& pixmap, const QPointF& offset) override
+    {
+        m_out << quint8('T') << target << pixmap.cacheKey() << offset;
+    }
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags flags) override
+    {
+        m_out << quint8('I') << target << image.cacheKey() << source << qint32(flags);
+    }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        m_out << quint8('W') << at << item.text() << item.font() << qint32(item.renderFlags()) << item.width();
+    }
+
+    void drawText(const QPainter& painter, const QRectF& rect, int flags, const QString& text)
+    {
+        m_out << quint8('t') << rect << qint32(flags) << text << painter.font() << painter.pen()
+              << painter.worldTransform() << painter.hasClipping() << qint32(painter.renderHints());
+        // The scene painter clips to rectangles only, which their bounding rectangle names.
+        if (painter.hasClipping())
+            m_out << painter.clipBoundingRect();
+    }
+
+private:
+    QDataStream& m_out;
+};
+
+// A device of a fixed size whose painter writes the record.
+class RecordingDevice final : public QPaintDevice {
+public:
+    RecordingDevice(QSize size, QDataStream& out) : m_size(size), m_engine(out) {}
+    ~RecordingDevice() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        // The same figures as a picture of this size at the desktop's usual 96 dots to the inch,
+        // so text is laid out as the window lays it out.
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable RecordingEngine m_engine;
+};
+
+} // namespace
+
+bool recordText(QPainter& painter, const QRectF& rect, int flags, const QString& text)
+{
+    auto* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::User)
+        return false;
+    auto* recording = dynamic_cast<RecordingEngine*>(engine);
+    if (!recording)
+        return false;
+    recording->drawText(painter, rect, flags, text);
+    return true;
+}
+
+QByteArray recordPainting(QSize size, const std::function<void(QPainter&)>& paint)
+{
+    QByteArray record;
+    QDataStream out(&record, QIODevice::WriteOnly);
+    RecordingDevice device(size, out);
+    {
+        QPainter painter(&device);
+        paint(painter);
+    }
+    return record;
+}
+
+} // namespace rt
