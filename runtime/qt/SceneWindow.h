@@ -8,8 +8,11 @@
 #include <QWidget>
 
 #include "runtime/qt/HeldKeys.h"
+#include "runtime/qt/SceneAccessibility.h"
+#include "runtime/Types.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -52,6 +55,20 @@ public:
     // Whether the window has put its latest frame on screen.
     bool frameShown() const { return m_frameShown; }
 
+    // A box shown over a play scene (the dialogue box), not a scene of its own.
+    bool isBoxOverScene() const { return m_boxOverScene; }
+    // Where a rectangle of the client area, in twips, lies on the desktop; and the reverse for a point.
+    QRect desktopRect(const Rect& twips) const;
+    QPointF twipsAt(QPoint desktopPoint) const;
+    // A press of a button, or the choice of a list's item, asked for by an assistive tool: it
+    // goes into the runtime's queue from this window, as the player's click would.
+    void postPress(const std::string& buttonName);
+    void postChoice(const std::string& item);
+    // The drawn controls as a screen reader sees them, made when first asked for; null once retired.
+    AccessibleControls* accessibleControls();
+    // Tells the accessibility bus what changed since the last call; nothing when no tool listens.
+    void syncAccessibility();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,6 +97,8 @@ private:
     QImage m_frame;  // the scene as last drawn
     bool m_frameShown = false;
     bool m_retired = false;
+    bool m_boxOverScene = false;
+    std::unique_ptr<AccessibleControls> m_accessible;  // last: it goes before the rest of the window
 };
 
 // The platform's virtual-key code for a Qt key, 0 for keys the game cannot see.
