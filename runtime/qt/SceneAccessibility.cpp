@@ -240,7 +240,11 @@ ControlInterface* asControl(QAccessible::Id id) { return static_cast<ControlInte
 
 } // namespace
 
-void installSceneAccessibility() { QAccessible::installFactory(sceneWindowFactory); }
+void installSceneAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(sceneWindowFactory), true);
+    (void)installed;
+}
 
 AccessibleControls::AccessibleControls(SceneWindow& window) : m_window(window)
 {
