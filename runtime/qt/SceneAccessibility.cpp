@@ -318,11 +318,18 @@ QAccessibleInterface* AccessibleControls::focused() const
 
 void AccessibleControls::sync()
 {
+    const Control* focus = focusedControl();
+    QAccessibleInterface* chosen = nullptr;  // the item a list with the keyboard moved to
     for (Child& child : m_children) {
         if (std::string name = shownText(*child.control); name != child.name) {
             child.name = std::move(name);
-            QAccessibleEvent event(asControl(child.id), QAccessible::NameChanged);
+            ControlInterface* iface = asControl(child.id);
+            QAccessibleEvent event(iface, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
+            if (const auto* list = child.control->as<ChoiceList>(); list && child.control == focus) {
+                const auto item = std::find(list->items.begin(), list->items.end(), list->text);
+                chosen = iface->child(int(item - list->items.begin()));
+            }
         }
         if (const bool visible = isShown(*child.control); visible != child.visible) {
             child.visible = visible;
@@ -330,12 +337,16 @@ void AccessibleControls::sync()
             QAccessible::updateAccessibility(&event);
         }
     }
-    const Control* focus = focusedControl();
-    if (focus == m_announcedFocus)
-        return;
-    m_announcedFocus = focus;
-    if (QAccessibleInterface* iface = focused()) {
-        QAccessibleEvent event(iface, QAccessible::Focus);
+    if (focus != m_announcedFocus) {
+        m_announcedFocus = focus;
+        if (QAccessibleInterface* iface = focused()) {
+            QAccessibleEvent event(iface, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    // Up and Down in a list choose as they go: the screen reader follows to the chosen item.
+    if (chosen) {
+        QAccessibleEvent event(chosen, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
 }

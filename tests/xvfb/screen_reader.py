@@ -135,6 +135,12 @@ if not focused(buttons[0]) or focused(languages):
 focus_events.clear()
 subprocess.run(["xdotool", "key", "shift+Tab"], check=True)
 wait_for("focus event for the list after Shift+Tab", lambda: any(r == "list" for r, _ in focus_events), 5)
+# Down chooses the next language, and the screen reader follows to it.
+focus_events.clear()
+subprocess.run(["xdotool", "key", "Down"], check=True)
+wait_for("focus event for Français after Down", lambda: ("list item", "Français") in focus_events, 5)
+if languages.name != "Français":
+    fail("the list reads %r after Down" % languages.name)
 
 # English chosen through its item, then OK pressed: the story starts in English.
 press(items[2])
