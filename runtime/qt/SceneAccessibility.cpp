@@ -51,14 +51,11 @@ bool isExposed(const Control& control)
 // The parts every drawn child shares: its window, its place on the desktop and its parent.
 class DrawnInterface : public QAccessibleInterface {
 public:
-    explicit DrawnInterface(SceneWindow& window) : m_window(&window) {}
+    explicit DrawnInterface(SceneWindow& window) : m_window(window) {}
 
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_window ? m_window->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return m_window ? QAccessible::queryAccessibleInterface(m_window) : nullptr;
-    }
+    QWindow* window() const override { return m_window.windowHandle(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&m_window); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -66,36 +63,30 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
 protected:
-    SceneWindow* m_window;
+    SceneWindow& m_window;  // outlives the interface, which the window's controls delete
 };
 
 // A button, label, text box or choice list of the scene.
 class ControlInterface final : public DrawnInterface, public QAccessibleActionInterface {
 public:
-    ControlInterface(SceneWindow& window, const Control& control) : DrawnInterface(window), m_control(&control) {}
+    ControlInterface(SceneWindow& window, const Control& control) : DrawnInterface(window), m_control(control) {}
 
     void setItems(std::vector<QAccessible::Id> items) { m_items = std::move(items); }
-    const Control* control() const { return m_control; }
+    const Control& control() const { return m_control; }
 
-    bool isValid() const override { return m_control && m_window; }
+    bool isValid() const override { return true; }
     QString text(QAccessible::Text t) const override
     {
-        if (!isValid())
-            return {};
         switch (t) {
-        case QAccessible::Name: return qs(shownText(*m_control));
-        case QAccessible::Value: return m_control->as<ChoiceList>() ? qs(shownText(*m_control)) : QString();
+        case QAccessible::Name: return qs(shownText(m_control));
+        case QAccessible::Value: return m_control.as<ChoiceList>() ? qs(shownText(m_control)) : QString();
         default: return {};
         }
     }
-    QRect rect() const override
-    {
-        const auto* box = isValid() ? dynamic_cast<const BoxControl*>(m_control) : nullptr;
-        return box ? m_window->desktopRect(box->rect()) : QRect();
-    }
+    QRect rect() const override { return m_window.desktopRect(static_cast<const BoxControl&>(m_control).rect()); }
     QAccessible::Role role() const override
     {
-        switch (m_control ? m_control->kind() : ControlKind::Label) {
+        switch (m_control.kind()) {
         case ControlKind::Button: return QAccessible::PushButton;
         case ControlKind::ChoiceList: return QAccessible::List;
         default: return QAccessible::StaticText;
@@ -104,24 +95,20 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        const Scene& scene = m_window->scene();
-        s.invisible = !isShown(*m_control) || !m_window->isVisible();
+        const Scene& scene = m_window.scene();
+        s.invisible = !isShown(m_control) || !m_window.isVisible();
         s.offscreen = s.invisible;
-        s.focusable = m_control->takesKeyboard();
-        s.focused = s.focusable && m_window->isActiveWindow() && scene.keyboardControl() == m_control;
-        if (const auto* button = m_control->as<Button>())
+        s.focusable = m_control.takesKeyboard();
+        s.focused = s.focusable && m_window.isActiveWindow() && scene.keyboardControl() == &m_control;
+        if (const auto* button = m_control.as<Button>())
             s.defaultButton = scene.enterButton() == button;
-        s.readOnly = m_control->as<TextBox>() != nullptr;
+        s.readOnly = m_control.as<TextBox>() != nullptr;
         return s;
     }
-    int childCount() const override { return isValid() ? int(m_items.size()) : 0; }
+    int childCount() const override { return int(m_items.size()); }
     QAccessibleInterface* child(int index) const override
     {
-        return isValid() && index >= 0 && index < childCount() ? QAccessible::accessibleInterface(m_items[std::size_t(index)]) : nullptr;
+        return index >= 0 && index < childCount() ? QAccessible::accessibleInterface(m_items[std::size_t(index)]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -130,42 +117,41 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ActionInterface && m_control && m_control->as<Button>())
+        if (type == QAccessible::ActionInterface && m_control.as<Button>())
             return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
 
-    QStringList actionNames() const override { return isValid() ? QStringList{pressAction()} : QStringList(); }
+    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
-        if (action != pressAction() || !isValid())
-            return;
-        if (const auto* button = m_control->as<Button>())
-            m_window->postPress(button->id().text());
+        if (const auto* button = m_control.as<Button>(); button && action == pressAction())
+            m_window.postPress(button->id().text());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    const Control* m_control;
-    std::vector<QAccessible::Id> m_items;
+    const Control& m_control;
+    std::vector<QAccessible::Id> m_items;  // a list's items
 };
 
 // One item of a choice list; its press chooses it, as the list's menu does.
 class ListItemInterface final : public DrawnInterface, public QAccessibleActionInterface {
 public:
     ListItemInterface(SceneWindow& window, ControlInterface& list, int index)
-        : DrawnInterface(window), m_list(&list), m_index(index)
+        : DrawnInterface(window), m_list(list), m_index(std::size_t(index))
     {
     }
 
-    bool isValid() const override { return m_list && m_list->isValid() && m_index < int(list().items.size()); }
-    QAccessibleInterface* parent() const override { return m_list; }
+    // The game's lists keep their items; one that lost this item leaves it invalid.
+    bool isValid() const override { return m_index < list().items.size(); }
+    QAccessibleInterface* parent() const override { return &m_list; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? qs(list().items[std::size_t(m_index)]) : QString();
+        return t == QAccessible::Name && isValid() ? qs(list().items[m_index]) : QString();
     }
     // The items show only in the list's menu: each is placed where the list shows its choice.
-    QRect rect() const override { return isValid() ? m_list->rect() : QRect(); }
+    QRect rect() const override { return m_list.rect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
@@ -174,11 +160,11 @@ public:
             s.invalid = true;
             return s;
         }
-        const QAccessible::State of = m_list->state();
+        const QAccessible::State of = m_list.state();
         s.invisible = of.invisible;
         s.offscreen = of.offscreen;
         s.selectable = true;
-        s.selected = list().items[std::size_t(m_index)] == list().text;
+        s.selected = list().items[m_index] == list().text;
         s.focused = s.selected && of.focused;
         return s;
     }
@@ -187,19 +173,19 @@ public:
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
-    QStringList actionNames() const override { return isValid() ? QStringList{pressAction()} : QStringList(); }
+    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
         if (action == pressAction() && isValid())
-            m_window->postChoice(list().items[std::size_t(m_index)]);
+            m_window.postChoice(list().items[m_index]);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    const ChoiceList& list() const { return *m_list->control()->as<ChoiceList>(); }
+    const ChoiceList& list() const { return *m_list.control().as<ChoiceList>(); }
 
-    ControlInterface* m_list;
-    int m_index;
+    ControlInterface& m_list;
+    std::size_t m_index;
 };
 
 // The window itself: a dialogue when it is a box over a play scene, else a window; its name is

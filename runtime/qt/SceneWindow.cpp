@@ -135,6 +135,14 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, Pic
     syncGeometry();
 }
 
+SceneWindow::~SceneWindow()
+{
+    // The drawn controls' interfaces go first, while the window is still whole: an assistive
+    // tool that asks meanwhile finds a window without controls.
+    m_retired = true;
+    m_accessible.reset();
+}
+
 void SceneWindow::syncGeometry()
 {
     const QRect wanted(m_screenOrigin + QPoint(pixels(m_scene.left()), pixels(m_scene.top())),

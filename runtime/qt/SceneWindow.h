@@ -33,6 +33,7 @@ public:
     // scene under its dialogue box), or none. The desktop keeps a window above its owner.
     SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin = {},
                 SceneWindow* owner = nullptr);
+    ~SceneWindow() override;
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
