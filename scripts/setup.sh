@@ -15,7 +15,8 @@ deb=("${game[@]}" dpkg-dev debhelper fakeroot lintian desktop-file-utils appstre
 case ${1:-} in
   game) packages=("${game[@]}") ;;
   dev) packages=("${dev[@]}") ;;
-  test) packages=("${dev[@]}" "${deb[@]}" strace weston openbox xfwm4 mutter dbus dbus-x11) ;;
+  test) packages=("${dev[@]}" "${deb[@]}" strace weston openbox xfwm4 mutter dbus dbus-x11
+        at-spi2-core python3-pyatspi) ;;
   deb) packages=("${deb[@]}") ;;
   deb-check) packages=("${deb[@]}" mmdebstrap uidmap) ;;
   bench) packages=("${dev[@]}" libxtst-dev gnuplot-nox pulseaudio pulseaudio-utils) ;;

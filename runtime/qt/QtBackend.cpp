@@ -5,6 +5,7 @@
 
 #include "runtime/qt/ProgramFolder.h"
 #include "runtime/qt/Pictures.h"
+#include "runtime/qt/SceneAccessibility.h"
 #include "runtime/qt/SceneWindow.h"
 #include "runtime/qt/X11Desktop.h"
 #include "runtime/qt/X11Keyboard.h"
@@ -99,6 +100,7 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     askForDetectableAutoRepeat();
+    installSceneAccessibility();
     m_pictures.decodeAllInBackground();
     // A window without an icon of its own shows the game's in the task bar and window list.
     if (const QImage& icon = m_pictures.image(kGameIcon); !icon.isNull())
@@ -252,6 +254,7 @@ void QtBackend::present()
         waitUntilExposed(*window);
         if (window->recordScene() || !window->frameShown())
             window->repaint();
+        window->syncAccessibility();
     }
 }
 
@@ -281,6 +284,7 @@ void QtBackend::refresh()
         window->syncGeometry();
         if (window->recordScene())
             window->update();
+        window->syncAccessibility();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/qt/ScenePainter.h"
 #include "runtime/qt/X11Desktop.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -118,6 +120,7 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, Pic
     }
     // One task bar entry for the game, its play scene: not the backdrop, not a box over a scene.
     const bool overScene = owner && owner->scene().takesInput;
+    m_boxOverScene = overScene && scene.takesInput;
     if (!scene.takesInput || overScene)
         keepOffTaskbar(*this);
     else if (owner)
@@ -131,6 +134,14 @@ SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, Pic
     if (const QImage& icon = m_pictures.image(scene.icon); !icon.isNull())
         setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     syncGeometry();
+}
+
+SceneWindow::~SceneWindow()
+{
+    // The drawn controls' interfaces go first, while the window is still whole: an assistive
+    // tool that asks meanwhile finds a window without controls.
+    m_retired = true;
+    m_accessible.reset();
 }
 
 void SceneWindow::syncGeometry()
@@ -275,16 +286,57 @@ void SceneWindow::openChoices(ChoiceList& list)
         const Waits::Guard wait(m_runtime.waits(), "Menu");
         chosen = menu.exec(mapToGlobal(below.toPoint()));
     }
-    if (chosen) {
-        m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), text = chosen->text().toStdString()] {
-            input.deliverChoose(source, text);
-        });
-    }
+    if (chosen)
+        postChoice(chosen->text().toStdString());
+}
+
+void SceneWindow::postChoice(const std::string& item)
+{
+    if (m_retired)
+        return;
+    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), item] {
+        input.deliverChoose(source, item);
+    });
+}
+
+void SceneWindow::postPress(const std::string& buttonName)
+{
+    if (m_retired)
+        return;
+    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), buttonName] {
+        input.deliverPress(source, buttonName);
+    });
+}
+
+QRect SceneWindow::desktopRect(const Rect& twips) const
+{
+    const QPointF corner = clientOrigin() + QPointF(twips.left, twips.top) / kTwipsPerPixel;
+    const QSizeF size = QSizeF(twips.width, twips.height) / kTwipsPerPixel;
+    return QRect(mapToGlobal(corner.toPoint()), size.toSize());
+}
+
+QPointF SceneWindow::twipsAt(QPoint desktopPoint) const { return clientTwips(QPointF(mapFromGlobal(desktopPoint))); }
+
+AccessibleControls* SceneWindow::accessibleControls()
+{
+    if (m_retired)
+        return nullptr;
+    if (!m_accessible)
+        m_accessible = std::make_unique<AccessibleControls>(*this);
+    return m_accessible.get();
+}
+
+void SceneWindow::syncAccessibility()
+{
+    if (m_retired || !QAccessible::isActive())
+        return;
+    accessibleControls()->sync();
 }
 
 void SceneWindow::retire()
 {
     m_retired = true;
+    m_accessible.reset();
     hide();
 }
 
@@ -339,6 +391,12 @@ bool SceneWindow::event(QEvent* event)
         default:
             break;
         }
+    }
+    if (event->type() == QEvent::WindowActivate && m_accessible && QAccessible::isActive()) {
+        // Qt tells the bus that the window is active after this; the control that has the
+        // keyboard inside it is told after that, so a screen reader lands on the control.
+        m_accessible->forgetFocus();
+        QTimer::singleShot(0, this, [this] { syncAccessibility(); });
     }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

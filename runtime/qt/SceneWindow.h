@@ -8,8 +8,11 @@
 #include <QWidget>
 
 #include "runtime/qt/HeldKeys.h"
+#include "runtime/qt/SceneAccessibility.h"
+#include "runtime/Types.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -30,6 +33,7 @@ public:
     // scene under its dialogue box), or none. The desktop keeps a window above its owner.
     SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin = {},
                 SceneWindow* owner = nullptr);
+    ~SceneWindow() override;
 
     // Brings the window's size and place in line with the scene model.
     void syncGeometry();
@@ -51,6 +55,20 @@ public:
     void retire();
     // Whether the window has painted the scene since it last changed.
     bool frameShown() const { return m_frameShown; }
+
+    // A box shown over a play scene (the dialogue box), not a scene of its own.
+    bool isBoxOverScene() const { return m_boxOverScene; }
+    // Where a rectangle of the client area, in twips, lies on the desktop; and the reverse for a point.
+    QRect desktopRect(const Rect& twips) const;
+    QPointF twipsAt(QPoint desktopPoint) const;
+    // A press of a button, or the choice of a list's item, asked for by an assistive tool: it
+    // goes into the runtime's queue from this window, as the player's click would.
+    void postPress(const std::string& buttonName);
+    void postChoice(const std::string& item);
+    // The drawn controls as a screen reader sees them, made when first asked for; null once retired.
+    AccessibleControls* accessibleControls();
+    // Tells the accessibility bus what changed since the last call; nothing when no tool listens.
+    void syncAccessibility();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +98,8 @@ private:
     QByteArray m_record;  // what painting the scene drew, when last recorded
     bool m_frameShown = false;
     bool m_retired = false;
+    bool m_boxOverScene = false;
+    std::unique_ptr<AccessibleControls> m_accessible;  // last: it goes before the rest of the window
 };
 
 // The platform's virtual-key code for a Qt key, 0 for keys the game cannot see.
