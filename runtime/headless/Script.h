@@ -38,6 +38,7 @@ struct Script {
     std::vector<ScriptEvent> events;
     std::optional<double> end;
     std::optional<ScriptStart> start;
+    bool speak = false;  // `speak`: self-voicing is on, and the trace shows what is read aloud
     std::vector<std::string> errors;  // lines that could not be understood, already worded for the trace
     std::string unreadable;  // why reading stopped (a line or the whole script too long); empty if it did not
 };
