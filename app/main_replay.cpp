@@ -138,6 +138,7 @@ int main(int argc, char** argv)
     const LateStart* late = lateStartOf(script);
     const std::string language = late ? script.start->language : "";
     const bool speak = script.speak;
+    const bool mute = script.mute;
     HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
@@ -145,6 +146,8 @@ int main(int argc, char** argv)
     SilentVoice voice;
     if (speak)
         runtime.setVoice(&voice);
+    if (mute)
+        runtime.setMuted(true);
     // A replay plays no music and not every effect: each file gets the game's checks now, so a
     // damaged install shows on stderr, one line a file, whatever the script plays.
     for (const char* effect : Suoni::kEffectFiles)

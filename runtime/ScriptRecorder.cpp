@@ -54,6 +54,8 @@ ScriptRecorder::ScriptRecorder(Runtime& runtime, OutputFile& file, const std::st
          + std::to_string(std::lround(runtime.screenHeight() / kTwipsPerPixel)));
     if (runtime.speaking())
         line("speak");
+    if (runtime.muted())
+        line("mute");
     endAt(runtime.nowMs());
 }
 
