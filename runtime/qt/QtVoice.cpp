@@ -46,7 +46,8 @@ public:
         }
         m_tts = new QTextToSpeech(engine, this);
         if (m_tts->state() == QTextToSpeech::Error) {
-            report(m_tts->errorString().toStdString());
+            const QString why = m_tts->errorString();
+            report(why.toStdString());
             return;
         }
         m_tts->setVolume(m_volume);
@@ -90,17 +91,24 @@ private:
         m_tts->say(line->first);
     }
 
-    // Once per run: the game plays on without speech.
+    // Once per run: the game plays on without speech. A failed engine is let go of and never
+    // deleted: Qt's speech-dispatcher engine connects again as it is destroyed, which would start
+    // a speech server at the game's end and hold the end for a second.
     void report(const std::string& why)
     {
         if (m_failed)
             return;
         m_failed = true;
+        if (m_tts) {
+            m_tts->disconnect(this);
+            m_tts->setParent(nullptr);
+            m_tts = nullptr;
+        }
         std::fprintf(stderr, "tobi-game: lines are not read aloud: %s\n", why.empty() ? "the speech engine failed" : why.c_str());
     }
 
     double m_volume;
-    QTextToSpeech* m_tts = nullptr;  // a child: deleted with the speaker
+    QTextToSpeech* m_tts = nullptr;  // a child: deleted with the speaker, unless it failed
     bool m_failed = false;
     QMutex m_mutex;
     bool m_handed = false;  // a readLatest is on its way

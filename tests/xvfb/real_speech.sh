@@ -25,7 +25,15 @@ CONF
 speech-dispatcher -s -t 0 -l 5 -c unix_socket -S "$speech/sock" -C "$speech/conf" -L "$speech/log" \
   -P "$speech/pid" > "$speech/server.out" 2>&1 &
 speechd=$!
-stop_speechd() { kill "$speechd" 2>/dev/null || true; cleanup; }
+# The game first, then the server; a server whose module is stuck on a sound device that is not
+# there does not end on TERM, so it and its module are then killed.
+stop_speechd() {
+  cleanup
+  kill "$speechd" 2>/dev/null || true
+  for _ in $(seq 30); do kill -0 "$speechd" 2>/dev/null || return 0; sleep 0.1; done
+  pkill -KILL -P "$speechd" 2>/dev/null || true
+  kill -KILL "$speechd" 2>/dev/null || true
+}
 trap stop_speechd EXIT
 for _ in $(seq 100); do [ -S "$speech/sock" ] && break; sleep 0.05; done
 [ -S "$speech/sock" ] || fail "speech-dispatcher did not start: $(tail -3 "$speech/server.out")"
