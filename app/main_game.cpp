@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// tobi-game [--scale N|auto] [--trace FILE [--trace-ticks]] [--record FILE] [--help] [--version]:
+// tobi-game [--scale N|auto] [--volume N] [--mute] [--speak] [--trace FILE [--trace-ticks]]
+// [--record FILE] [--help] [--version]:
 // starting the program means loading the hidden music host.
 #include "runtime/qt/NoRuntimeFolderFallback.h"
 #include "runtime/qt/NoSessionBusLaunch.h"
@@ -10,6 +11,7 @@
 #include "runtime/qt/Fonts.h"
 #include "runtime/qt/OneGame.h"
 #include "runtime/qt/QtBackend.h"
+#include "runtime/qt/QtVoice.h"
 #include "shell/Musique.h"
 #include "story/GameStory.h"
 #include "runtime/sdl/SdlAudio.h"
@@ -130,7 +132,8 @@ int parseScale(const QString& text)
 }
 
 constexpr const char* kUsage =
-    "usage: tobi-game [--scale N|auto] [--trace FILE [--trace-ticks]] [--record FILE] [--help] [--version]\n";
+    "usage: tobi-game [--scale N|auto] [--volume N] [--mute] [--speak] [--trace FILE [--trace-ticks]]\n"
+    "                 [--record FILE] [--help] [--version]\n";
 
 void printHelp()
 {
@@ -138,6 +141,11 @@ void printHelp()
                 "Tobi Game: guide Tobi, a footballer, through his match day.\n\n"
                 "  --scale N|auto  draw every game pixel as N x N screen pixels (1 to 8); auto, the\n"
                 "                  default, takes the screen's own scale factor\n"
+                "  --volume N      play sound at N per cent of the full volume (0 to 100, default 100)\n"
+                "  --mute          start with all sound off; Ctrl+M switches it on and off at any time\n"
+                "  --speak         read aloud every line of the story, the quit question, the language\n"
+                "                  list, the countdown and the penalty's outcome, in the chosen\n"
+                "                  language's voice (speech-dispatcher)\n"
                 "  --trace FILE    write what happens (scenes, boxes, sounds) to FILE as it happens,\n"
                 "                  in tobi-replay's trace lines, timed in real milliseconds since the\n"
                 "                  story began; - is standard error\n"
@@ -146,7 +154,8 @@ void printHelp()
                 "                  tobi-replay FILE plays the same story\n"
                 "  --help          print this help and exit\n"
                 "  --version       print the version and exit\n\n"
-                "A line scale=N in ~/.config/tobi-game.conf sets the default scale.\n"
+                "Lines in ~/.config/tobi-game.conf set the defaults: scale=N, volume=N, music=off (effects\n"
+                "only) and speak=1.\n"
                 "Qt's own options (-platform NAME, -display DISPLAY, ...) are taken too.\n",
                 kUsage);
 }
@@ -175,6 +184,9 @@ struct CommandLine {
     std::optional<std::string> trace;   // --trace's file
     bool traceTicks = false;
     std::optional<std::string> record;  // --record's file
+    std::optional<QString> volume;      // --volume's value, when given
+    bool mute = false;
+    bool speak = false;
     bool help = false;
     bool version = false;
     std::string error;  // what was wrong with the arguments, empty when nothing
@@ -196,6 +208,16 @@ CommandLine readCommandLine(int argc, char** argv)
             line.error = "--scale needs a value";
         else if (arg.rfind("--scale=", 0) == 0)
             line.scale = QString::fromLocal8Bit(argv[i]).mid(8);
+        else if (arg == "--volume" && i + 1 < argc)
+            line.volume = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--volume")
+            line.error = "--volume needs a value";
+        else if (arg.rfind("--volume=", 0) == 0)
+            line.volume = QString::fromLocal8Bit(argv[i]).mid(9);
+        else if (arg == "--mute")
+            line.mute = true;
+        else if (arg == "--speak")
+            line.speak = true;
         else if ((arg == "--trace" || arg == "--record") && (i + 1 >= argc || argv[i + 1][0] == '\0'))
             line.error = arg + " needs a file";
         else if (arg == "--trace")
@@ -241,17 +263,55 @@ void startTrace(const CommandLine& line, OutputFile& file, QtBackend& backend, R
         });
 }
 
+QSettings userSettings()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QSettings(config + QStringLiteral("/tobi-game.conf"), QSettings::IniFormat);
+}
+
+[[noreturn]] void usageError(const char* what)
+{
+    std::fprintf(stderr, "tobi-game: %s\n%s", what, kUsage);
+    std::exit(2);
+}
+
+// How the game sounds: the options, else the configuration file's volume=, music= and speak=.
+struct SoundChoice {
+    int volume = 100;
+    bool mute = false;
+    bool musicOff = false;
+    bool speak = false;
+};
+
+// Exits with the usage on a value it does not know.
+SoundChoice askedSound(const CommandLine& line)
+{
+    const QSettings settings = userSettings();
+    SoundChoice sound;
+    const QString volume = line.volume.value_or(settings.value(QStringLiteral("volume"), QStringLiteral("100")).toString());
+    bool ok = false;
+    sound.volume = volume.trimmed().toInt(&ok);
+    if (!ok || sound.volume < 0 || sound.volume > 100)
+        usageError("the volume is a whole number from 0 to 100");
+    const QString music = settings.value(QStringLiteral("music"), QStringLiteral("on")).toString();
+    if (music != QStringLiteral("on") && music != QStringLiteral("off"))
+        usageError("music= in tobi-game.conf is on or off");
+    sound.musicOff = music == QStringLiteral("off");
+    const QString speak = settings.value(QStringLiteral("speak"), QStringLiteral("0")).toString();
+    if (speak != QStringLiteral("0") && speak != QStringLiteral("1"))
+        usageError("speak= in tobi-game.conf is 1 or 0");
+    sound.speak = line.speak || speak == QStringLiteral("1");
+    sound.mute = line.mute;
+    return sound;
+}
+
 // The scale asked for by --scale N (or --scale=N), else by "scale=" in tobi-game.conf in the
 // user's configuration folder, else auto. Exits with the usage on a bad value.
 int askedScale(const CommandLine& line)
 {
     std::optional<QString> text = line.scale;
-    if (!text) {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        text = QSettings(config + QStringLiteral("/tobi-game.conf"), QSettings::IniFormat)
-                   .value(QStringLiteral("scale"), QStringLiteral("auto"))
-                   .toString();
-    }
+    if (!text)
+        text = userSettings().value(QStringLiteral("scale"), QStringLiteral("auto")).toString();
     const int scale = parseScale(*text);
     if (scale < 0) {
         std::fprintf(stderr, "tobi-game: the scale is a whole number from 1 to 8, or auto\n%s", kUsage);
@@ -318,6 +378,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const int scale = askedScale(line);
+    const SoundChoice sound = askedSound(line);
     // Kept before Qt takes out its own options, for starting again at another scale.
     std::vector<char*> args(argv, argv + argc);
     DisplayCheck displayCheck(platformName(argc, argv));
@@ -373,8 +434,19 @@ int main(int argc, char** argv)
         openOutput(recordFile, *line.record, "recording");
 
     installFontSubstitutions();
-    QtBackend backend(audio.get(), dataFolder());
+    std::unique_ptr<SdlAudio> device = audio.get();
+    device->setVolume(sound.volume);
+    device->silenceMusic(sound.musicOff);
+    // Only asked for, the voice starts its engine on a thread of its own.
+    std::optional<QtVoice> voice;
+    if (sound.speak)
+        voice.emplace(sound.volume);
+    QtBackend backend(std::move(device), dataFolder());
     Runtime runtime(backend);
+    if (sound.mute)
+        runtime.setMuted(true);
+    if (voice)
+        runtime.setVoice(&*voice);
     Transitions::install(runtime, gameStory(runtime));
     oneGame.onShowRequest([&backend] { backend.bringToFront(); });
     startTrace(line, traceFile, backend, runtime);

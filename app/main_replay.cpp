@@ -7,6 +7,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/OutputFile.h"
 #include "runtime/ScriptRecorder.h"
+#include "runtime/Voice.h"
 #include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
 #include "story/GameScenes.h"
@@ -84,6 +85,13 @@ void startAt(Runtime& runtime, const LateStart& late, const std::string& languag
     late.show(runtime);
 }
 
+// A replay reads nothing aloud: its trace says what would be read.
+class SilentVoice final : public Voice {
+public:
+    void say(const std::string&, const std::string&) override {}
+    void stop() override {}
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,10 +137,17 @@ int main(int argc, char** argv)
     SdlAudio lengths;
     const LateStart* late = lateStartOf(script);
     const std::string language = late ? script.start->language : "";
+    const bool speak = script.speak;
+    const bool mute = script.mute;
     HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
     Runtime runtime(backend);
     Transitions::install(runtime, gameStory(runtime));
     runtime.scenes().addSceneNames(gameSceneNames());
+    SilentVoice voice;
+    if (speak)
+        runtime.setVoice(&voice);
+    if (mute)
+        runtime.setMuted(true);
     // A replay plays no music and not every effect: each file gets the game's checks now, so a
     // damaged install shows on stderr, one line a file, whatever the script plays.
     for (const char* effect : Suoni::kEffectFiles)

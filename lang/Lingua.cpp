@@ -31,7 +31,14 @@ Lingua::Lingua(Runtime& runtime) : Scene(runtime, kName), m_lingue(runtime.modul
 
 void Lingua::load() { m_lingue.SelectedLanguage = "Italiano"; }
 
-void Lingua::Combo1_Click() { m_lingue.SelectedLanguage = Combo1.text; }
+void Lingua::shown() { runtime().speak(Label1.caption + " " + Combo1.text, Lingue::voiceLanguage("English")); }
+
+// Each language is read in its own voice as the list moves to it.
+void Lingua::Combo1_Click()
+{
+    m_lingue.SelectedLanguage = Combo1.text;
+    m_lingue.Speak(Combo1.text);
+}
 
 void Lingua::Combo1_KeyDown(int keyCode, int)
 {

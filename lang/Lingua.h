@@ -12,6 +12,8 @@ public:
     explicit Lingua(rt::Runtime& runtime);
 
     void load() override;
+    // Reads the label and the language the list holds, in the picker's own language.
+    void shown() override;
     // Closing the picker from the desktop is Cancel.
     void closeRequested() override { Exit_Click(); }
 

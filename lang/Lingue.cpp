@@ -132,6 +132,16 @@ void Lingue::Say(void (Lingue::*lookUp)(), const std::string& speaker, const std
     ShowDialog(CurrentMessage, speaker, buttons, showFace);
 }
 
+std::string Lingue::voiceLanguage(const std::string& name)
+{
+    static const std::array<std::string, kLanguages> codes = {"it", "fr", "en", "es"};
+    const auto& names = languageNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? "en" : codes[std::size_t(found - names.begin())];
+}
+
+void Lingue::Speak(const std::string& text) { m_runtime.speak(text, voiceLanguage(SelectedLanguage)); }
+
 void Lingue::GoToMaison() { Transitions::follow(m_runtime, &Transitions::GoToMaison); }
 void Lingue::GoToChemin() { Transitions::follow(m_runtime, &Transitions::GoToChemin); }
 void Lingue::GoToStadio() { Transitions::follow(m_runtime, &Transitions::GoToStadio); }

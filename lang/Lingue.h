@@ -71,6 +71,12 @@ public:
     [[noreturn]] void GoToUscitaST();
     [[noreturn]] void GoToCredits();
 
+    // Reads `text` aloud in the selected language's voice when the player asked for speech
+    // (the picker's own, English, while no language is selected).
+    void Speak(const std::string& text);
+    // The voice's language for a language name of the picker: it, fr, en or es (en for any other).
+    static std::string voiceLanguage(const std::string& name);
+
     // The four language names, as the picker offers them and the lookups compare them.
     static const std::array<std::string, kLanguages>& languageNames();
     static bool isLanguage(const std::string& name);

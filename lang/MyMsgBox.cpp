@@ -97,6 +97,8 @@ void MyMsgBox::Chiudi_Timer()
     unload();
 }
 
+void MyMsgBox::shown() { m_lingue.Speak(caption + ". " + Testo.caption); }
+
 std::string MyMsgBox::shownTrace() const
 {
     return traceline::dialog(caption, Testo.caption, m_lingue.DialogButtons, m_lingue.DialogShowFace != 0,

@@ -14,6 +14,8 @@ public:
 
     void load() override;
     std::string shownTrace() const override;
+    // The speaker's name, then the line, read aloud.
+    void shown() override;
 
     // In drawing order: buttons above everything, then the surface from front to back.
     rt::Button Continua{*this, "Continua", {2640, 1200, 1815, 375}, rt::kHidden, "OK", 2};

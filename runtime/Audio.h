@@ -19,6 +19,10 @@ public:
     // The music player's on/off switch: off silences the track until it is switched on again.
     virtual void setMusicEnabled(bool on) = 0;
 
+    // Silences everything (true) or lets it be heard again. Muted effects and music still play
+    // on, unheard, so a waiting cue holds for its length and the music keeps its place.
+    virtual void setMuted(bool muted) = 0;
+
     // Length of the effect file in milliseconds, 0 when it cannot be decoded.
     virtual double effectLengthMs(const std::string& path) = 0;
 };

@@ -40,7 +40,62 @@ Scene* InputRouter::acceptingInput(const InputSource& source) const
     return target;
 }
 
+bool InputRouter::takeKeyDown(const InputSource& source, int keyCode, int shift)
+{
+    if (keyCode == kKeyCtrl) {
+        // A first Ctrl waits to see what comes next; its repeats change nothing.
+        if (!m_ctrlInChord && !m_heldCtrl)
+            m_heldCtrl = HeldKey{source, shift};
+        return true;
+    }
+    const bool chord = keyCode == kKeyM && (shift & (kCtrl | kAlt)) == kCtrl;
+    if (!chord && !(keyCode == kKeyM && m_muteKeyDown))
+        return false;
+    if (!m_muteKeyDown) {
+        m_muteKeyDown = true;
+        if (m_heldCtrl) {
+            m_heldCtrl.reset();
+            m_ctrlInChord = true;
+        }
+        taken({TakenInput::Kind::KeyDown, keyCode, shift, 0, 0, {}});
+        if (m_muteKey)
+            m_muteKey();
+    }
+    return true;  // a repeat of M held as Ctrl+M
+}
+
+bool InputRouter::takeKeyUp(int keyCode, int shift)
+{
+    if (keyCode == kKeyCtrl && m_ctrlInChord) {
+        m_ctrlInChord = false;
+        return true;
+    }
+    if (keyCode == kKeyM && m_muteKeyDown) {
+        m_muteKeyDown = false;
+        taken({TakenInput::Kind::KeyUp, keyCode, shift, 0, 0, {}});
+        return true;
+    }
+    return false;
+}
+
+void InputRouter::releaseHeldCtrl()
+{
+    if (!m_heldCtrl)
+        return;
+    const HeldKey held = *m_heldCtrl;
+    m_heldCtrl.reset();
+    deliverKeyDownToScene(held.source, kKeyCtrl, held.shift);
+}
+
 void InputRouter::deliverKeyDown(const InputSource& source, int keyCode, int shift)
+{
+    if (takeKeyDown(source, keyCode, shift))
+        return;
+    releaseHeldCtrl();
+    deliverKeyDownToScene(source, keyCode, shift);
+}
+
+void InputRouter::deliverKeyDownToScene(const InputSource& source, int keyCode, int shift)
 {
     Scene* target = acceptingInput(source);
     if (!target)
@@ -60,6 +115,9 @@ void InputRouter::deliverKeyDown(const InputSource& source, int keyCode, int shi
 
 void InputRouter::deliverKeyUp(const InputSource& source, int keyCode, int shift)
 {
+    if (takeKeyUp(keyCode, shift))
+        return;
+    releaseHeldCtrl();
     Scene* target = acceptingInput(source);
     if (!target)
         return;
@@ -70,6 +128,7 @@ void InputRouter::deliverKeyUp(const InputSource& source, int keyCode, int shift
 
 void InputRouter::deliverMouseUp(const InputSource& source, int button, int shift, float x, float y)
 {
+    releaseHeldCtrl();
     Scene* target = acceptingInput(source);
     if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
         return;
@@ -86,6 +145,7 @@ void InputRouter::deliverCloseRequest(const InputSource& source)
 {
     // A close request is not input to the window that has input: it goes to the window it came
     // from, which decides what closing means for it (a question, a cancel, or nothing).
+    releaseHeldCtrl();
     Scene* scene = source.anyWindow ? m_scenes.inputWindow() : source.window.lock().get();
     if (scene && scene->loaded() && scene->visible()) {
         taken({TakenInput::Kind::Close, 0, 0, 0, 0, scene->name()});
@@ -105,6 +165,7 @@ void InputRouter::deliverMove(const InputSource& source, float left, float top)
 
 bool InputRouter::deliverPress(const InputSource& source, const std::string& buttonName)
 {
+    releaseHeldCtrl();
     Scene* target = acceptingInput(source);
     if (!target)
         return false;
@@ -120,6 +181,7 @@ bool InputRouter::deliverPress(const InputSource& source, const std::string& but
 
 bool InputRouter::deliverChoose(const InputSource& source, const std::string& itemText)
 {
+    releaseHeldCtrl();
     Scene* target = acceptingInput(source);
     if (!target)
         return false;

@@ -2,6 +2,11 @@
 // Input on its way to the game: backends queue raw events here, and the runtime's dispatcher
 // delivers them in order to the window that has input. Input that came from any other window is
 // dropped; a close request goes to the window it came from.
+//
+// Ctrl+M, the mute key, is the runtime's own: its key down, its repeats and its key up never
+// reach a scene. A Ctrl key down is held back until the next input shows whether it starts
+// Ctrl+M; when it does, it and its release are taken too, so a scene that reacts to any key
+// (the credits' end, the slalom's stop on any release) does not react to the chord.
 #pragma once
 
 #include "runtime/SceneRegistry.h"
@@ -10,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rt {
@@ -45,9 +51,21 @@ public:
 
 private:
     friend class Runtime;
+    // The Ctrl and M keys of Ctrl+M: true when the runtime took the key.
+    bool takeKeyDown(const InputSource& source, int keyCode, int shift);
+    bool takeKeyUp(int keyCode, int shift);
+    // A Ctrl key down held back reaches the game now, before the input that showed it was no chord.
+    void releaseHeldCtrl();
+    void deliverKeyDownToScene(const InputSource& source, int keyCode, int shift);
     // Runs the queued events one at a time, in order: a handler may pump and take the next ones itself.
     void deliverQueued();
-    void clear() { m_queue.clear(); }
+    void clear()
+    {
+        m_queue.clear();
+        m_heldCtrl.reset();
+        m_ctrlInChord = false;
+        m_muteKeyDown = false;
+    }
     Scene* acceptingInput(const InputSource& source) const;
     void taken(const TakenInput& input) const
     {
@@ -58,6 +76,16 @@ private:
     const SceneRegistry& m_scenes;
     SessionObserver* m_observer = nullptr;
     std::deque<std::function<void()>> m_queue;
+
+    // Called on each press of Ctrl+M (not on its repeats).
+    std::function<void()> m_muteKey;
+    struct HeldKey {
+        InputSource source;
+        int shift = 0;
+    };
+    std::optional<HeldKey> m_heldCtrl;  // a Ctrl key down not yet delivered
+    bool m_ctrlInChord = false;         // the Ctrl key now down was taken with Ctrl+M
+    bool m_muteKeyDown = false;         // M went down as Ctrl+M and has not come up yet
 };
 
 } // namespace rt

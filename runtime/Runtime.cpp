@@ -3,6 +3,9 @@
 // queued input and due timers.
 #include "runtime/Runtime.h"
 
+#include "runtime/Audio.h"
+#include "runtime/Voice.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -53,6 +56,7 @@ Runtime::Runtime(Backend& backend) : m_backend(backend)
 {
     m_backend.attach(*this);
     // How deep the waits nest, and which: a flood of input must leave this flat.
+    m_input.m_muteKey = [this] { toggleMute(); };
     m_dumps.add("Runtime", [this] { return " waits=" + m_waits.stack() + " deepest=" + std::to_string(m_waits.deepest()); });
 }
 
@@ -131,6 +135,7 @@ void Runtime::makeVisible(Scene& scene)
     trace(traceline::show(scene.name()));
     if (const std::string line = scene.shownTrace(); !line.empty())
         trace(line);
+    scene.shown();
 }
 
 void Runtime::showModal(Scene& scene)
@@ -189,6 +194,29 @@ int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<st
     if (m_observer)
         m_observer->boxAnswered(answer);
     return answer;
+}
+
+void Runtime::setMuted(bool muted)
+{
+    m_muted = muted;
+    audio().setMuted(muted);
+    if (muted && m_voice)
+        m_voice->stop();
+}
+
+void Runtime::toggleMute()
+{
+    setMuted(!m_muted);
+    trace(traceline::mute(m_muted));
+}
+
+void Runtime::speak(const std::string& text, const std::string& language)
+{
+    if (!m_voice)
+        return;
+    trace(traceline::speak(language, text));
+    if (!m_muted)
+        m_voice->say(text, language);
 }
 
 double Runtime::rnd()

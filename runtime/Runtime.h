@@ -33,6 +33,7 @@
 #include <vector>
 
 class Audio;
+class Voice;
 
 namespace rt {
 
@@ -159,6 +160,19 @@ public:
     double nowMs() { return m_backend.nowMs(); }
     void trace(const std::string& line) { m_backend.trace(line); }
 
+    // All sound off or on: effects and music play on unheard, so muting changes no timing.
+    // Ctrl+M toggles it (and says so in the trace); setMuted sets it at start without a line.
+    void setMuted(bool muted);
+    void toggleMute();
+    bool muted() const { return m_muted; }
+
+    // Self-voicing: with a voice set, speak() writes a `speak` line in the trace and has the
+    // voice read the text (unless the sound is muted); without one (null, the default) it does
+    // nothing at all. Speaking returns at once: it never changes the story's timing.
+    void setVoice(Voice* voice) { m_voice = voice; }
+    bool speaking() const { return m_voice != nullptr; }
+    void speak(const std::string& text, const std::string& language);
+
     // Told of every input taken, box answered, number drawn and pass of the loop (null: nobody).
     void setObserver(SessionObserver* observer)
     {
@@ -195,6 +209,8 @@ private:
     Dumps m_dumps;
     Scheduler m_scheduler{[this] { return nowMs(); }};
     bool m_ending = false;
+    bool m_muted = false;
+    Voice* m_voice = nullptr;
     SessionObserver* m_observer = nullptr;
 };
 

@@ -35,6 +35,8 @@ public:
 
     // A line for the replay trace, printed right after the scene is shown (empty: none).
     virtual std::string shownTrace() const { return {}; }
+    // Called once the scene has become visible, after that line.
+    virtual void shown() {}
 
     const std::string& name() const { return m_name; }
     Runtime& runtime() const { return m_runtime; }

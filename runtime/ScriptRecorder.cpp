@@ -52,6 +52,10 @@ ScriptRecorder::ScriptRecorder(Runtime& runtime, OutputFile& file, const std::st
     line("# a session of " + program + ", recorded as it was played; replay it with tobi-replay");
     line("screen " + std::to_string(std::lround(runtime.screenWidth() / kTwipsPerPixel)) + " "
          + std::to_string(std::lround(runtime.screenHeight() / kTwipsPerPixel)));
+    if (runtime.speaking())
+        line("speak");
+    if (runtime.muted())
+        line("mute");
     endAt(runtime.nowMs());
 }
 

@@ -127,6 +127,11 @@ std::string answer(const std::string& word) { return "answer " + word; }
 std::string sound(const std::string& name, bool wait) { return "sound " + name + (wait ? " wait" : " async"); }
 std::string music(const std::string& name) { return "music " + name; }
 std::string musicSwitched(bool on) { return on ? "music on" : "music off"; }
+std::string mute(bool muted) { return muted ? "mute on" : "mute off"; }
+std::string speak(const std::string& language, const std::string& text)
+{
+    return "speak lang=" + language + " text=" + quoted(text);
+}
 std::string dump(const std::string& nameAndFields) { return "dump " + nameAndFields; }
 std::string sceneFields(bool visible, float left, float top, float width, float height, const std::string& caption)
 {

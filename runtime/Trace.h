@@ -35,6 +35,10 @@ std::string answer(const std::string& word);
 std::string sound(const std::string& name, bool wait);
 std::string music(const std::string& name);
 std::string musicSwitched(bool on);
+// The player switched all sound off (Ctrl+M) or on again.
+std::string mute(bool muted);
+// A text read aloud, with the language of its voice (it, fr, en, es).
+std::string speak(const std::string& language, const std::string& text);
 std::string dump(const std::string& nameAndFields);
 // A scene's dump fields: its window, or that it is not loaded.
 std::string sceneFields(bool visible, float left, float top, float width, float height, const std::string& caption);

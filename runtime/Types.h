@@ -26,12 +26,14 @@ enum ShiftBits : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 enum KeyCode : int {
     kKeyTab = 9,
     kKeyEnter = 13,
+    kKeyCtrl = 17,
     kKeyEsc = 27,
     kKeySpace = 32,
     kKeyUp = 38,
     kKeyDown = 40,
     kKeyD = 68,
     kKeyL = 76,
+    kKeyM = 77,
 };
 
 // Mouse buttons as reported by mouse-up events.

@@ -54,6 +54,7 @@ But::But(Runtime& runtime) : PlayScene(runtime, kName, 4815, 4965, "goal")
     walker.useWalkCycle(cycle);
     countdown.opening = [this] { lingue().ShowDialog("Press \"D\"!!!", "Information", "VbOK", false); };
     countdown.go = [this] { StartClock(); };
+    countdown.announce = [this](const std::string& caption) { lingue().Speak(caption); };
     Ready.onTick = [this] { Ready_Timer(); };
     Timer.onTick = [this] { Timer_Timer(); };
     TmrBorlotti.onTick = [this] { TmrBorlotti_Timer(); };
@@ -169,6 +170,7 @@ void But::WeakShot()
     runtime().drawThenHold([this] { suoni().PlayStepWait(); });
     Conta.caption = "OHHHHHHHH!!!";
     Conta.visible = true;
+    lingue().Speak(Conta.caption);
     runtime().drawThenHold([this] { suoni().PlayCrowdWait(); });
     lingue().ShowDialog("You must retry!", kTitle, "VbOK", false);
     StopTimers();
@@ -201,6 +203,7 @@ void But::SavedShot()
     BallLeg(1080, 1080);
     Conta.caption = "OOOOOHHHHH!!!";
     Conta.visible = true;
+    lingue().Speak(Conta.caption);
     suoni().PlayStepWait();
     suoni().PlayCrowd();
     BallLeg(-1000, 960);
@@ -228,6 +231,7 @@ void But::Celebrate(const char* text)
     Tobi2.width += 120;
     Conta.caption = text;
     Conta.visible = true;
+    lingue().Speak(Conta.caption);
 }
 
 void But::TmrBorlotti_Timer()

@@ -46,4 +46,6 @@ void Countdown::tick()
     }
     m_caption.caption = next->caption;
     m_caption.tag = next->tag;
+    if (announce)
+        announce(next->caption);
 }

@@ -30,6 +30,8 @@ public:
     std::function<void()> opening;
     // The tick after "Go!": the run starts.
     std::function<void()> go;
+    // Each caption as it shows ("Ready?", 3, 2, 1, "Go!"), to be read aloud.
+    std::function<void(const std::string&)> announce;
 
     // One step, called by the scene's countdown timer once a second.
     void tick();

@@ -5,8 +5,11 @@
 #                             test, deb (the Debian package), deb-check or bench (make bench:
 #                             XTEST for the input probe, gnuplot, PulseAudio for a real driver)
 set -euo pipefail
-# Building and playing the game; the fonts are those its pictures and scenes are drawn with.
+# Building and playing the game; the fonts are those its pictures and scenes are drawn with. Qt's
+# text-to-speech (--speak) needs qt6-declarative-dev to build, which Debian's qt6-speech-dev does
+# not pull in, and its speech-dispatcher plugin to speak.
 game=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland libsdl2-mixer-dev libx11-dev libxcb1-dev
+      qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
       fonts-liberation2 fonts-comic-neue fonts-lato fonts-dejavu-core)
 # The build with its tests and benchmarks, and the X tools that drive the game under Xvfb.
 dev=("${game[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
@@ -16,7 +19,7 @@ case ${1:-} in
   game) packages=("${game[@]}") ;;
   dev) packages=("${dev[@]}") ;;
   test) packages=("${dev[@]}" "${deb[@]}" strace weston openbox xfwm4 mutter dbus dbus-x11
-        at-spi2-core python3-pyatspi) ;;
+        at-spi2-core python3-pyatspi speech-dispatcher espeak-ng speech-dispatcher-espeak-ng) ;;
   deb) packages=("${deb[@]}") ;;
   deb-check) packages=("${deb[@]}" mmdebstrap uidmap) ;;
   bench) packages=("${dev[@]}" libxtst-dev gnuplot-nox pulseaudio pulseaudio-utils) ;;

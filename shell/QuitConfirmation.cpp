@@ -2,6 +2,7 @@
 // The quit confirmation shared by the play scenes.
 #include "shell/QuitConfirmation.h"
 
+#include "lang/Lingue.h"
 #include "runtime/Runtime.h"
 
 using namespace rt;
@@ -14,7 +15,11 @@ void ConfirmQuitOnEsc(Runtime& runtime, int keyCode, int& QuitAnswer)
 
 void ConfirmQuit(Runtime& runtime, int& QuitAnswer)
 {
-    QuitAnswer = runtime.msgBox("Exit?", kMbYesNo | kMbQuestion, "Are you Sure?");
+    constexpr const char* kPrompt = "Exit?";
+    constexpr const char* kTitle = "Are you Sure?";
+    // Read aloud before the box opens: the desktop's box holds the thread until it is answered.
+    runtime.module<Lingue>().Speak(std::string(kTitle) + " " + kPrompt);
+    QuitAnswer = runtime.msgBox(kPrompt, kMbYesNo | kMbQuestion, kTitle);
     if (QuitAnswer == kIdYes)
         runtime.quit();
 }

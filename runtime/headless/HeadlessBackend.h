@@ -61,6 +61,7 @@ private:
         void playEffect(const std::string& path, bool wait) override;
         void setMusic(const std::string& path) override;
         void setMusicEnabled(bool on) override;
+        void setMuted(bool) override {}  // nothing is heard anyway; the runtime traces the key
         double effectLengthMs(const std::string& path) override { return m_lengths.effectLengthMs(path); }
 
     private:

@@ -224,6 +224,11 @@ Script parseScript(std::istream& in)
             else {
                 script.start = ScriptStart{w[1], w.size() == 3 ? w[2] : "English", lineNumber, escaped(line)};
             }
+        } else if (command == "speak" || command == "mute") {
+            if (w.size() != 1)
+                fail(command + " takes nothing after it");
+            else
+                (command == "speak" ? script.speak : script.mute) = true;
         } else if (command == "answer") {
             std::deque<int> answers;
             bool good = w.size() > 1;

@@ -38,6 +38,8 @@ struct Script {
     std::vector<ScriptEvent> events;
     std::optional<double> end;
     std::optional<ScriptStart> start;
+    bool speak = false;  // `speak`: self-voicing is on, and the trace shows what is read aloud
+    bool mute = false;   // `mute`: the run starts with all sound off, as the game's --mute
     std::vector<std::string> errors;  // lines that could not be understood, already worded for the trace
     std::string unreadable;  // why reading stopped (a line or the whole script too long); empty if it did not
 };

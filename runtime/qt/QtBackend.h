@@ -85,6 +85,7 @@ private:
         void playEffect(const std::string& path, bool wait) override;
         void setMusic(const std::string& path) override;
         void setMusicEnabled(bool on) override;
+        void setMuted(bool muted) override { m_backend.m_audio->setMuted(muted); }
         double effectLengthMs(const std::string& path) override { return m_backend.m_audio->effectLengthMs(path); }
 
     private:

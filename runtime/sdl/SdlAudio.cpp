@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -99,6 +100,9 @@ struct SdlAudio::Impl {
     QuietAlsa quietAlsa; // first in, last out: it outlives SDL
     bool open = false;
     bool musicOn = true;
+    int volumePercent = 100;
+    bool muted = false;
+    bool musicSilenced = false;
     double bytesPerMs = 0; // of the opened device's format, which every loaded chunk is converted to
     // Loaded effects by path; a null entry remembers a file that would not load.
     std::unordered_map<std::string, ChunkPtr> chunks;
@@ -141,6 +145,17 @@ struct SdlAudio::Impl {
     }
 
     double lengthMs(const Mix_Chunk* chunk) const { return chunk->alen / bytesPerMs; }
+
+    int effectVolume() const { return muted ? 0 : MIX_MAX_VOLUME * volumePercent / 100; }
+    int musicVolume() const { return muted || musicSilenced ? 0 : kMusicVolume * volumePercent / 100; }
+    // Volume 0 rather than halting: what plays goes on unheard and keeps its place.
+    void applyVolumes() const
+    {
+        if (!open)
+            return;
+        Mix_Volume(-1, effectVolume());
+        Mix_VolumeMusic(musicVolume());
+    }
 
     // A track streams from `file`'s bytes, which must outlive it; null when it cannot be used.
     MusicPtr loadMusic(const std::string& path, SoundFile& file)
@@ -185,7 +200,7 @@ SdlAudio::SdlAudio()
     m_impl->bytesPerMs = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
     Mix_Init(MIX_INIT_OGG); // WAV needs no decoder library; without OGG support music just fails to load
     Mix_AllocateChannels(1);
-    Mix_VolumeMusic(kMusicVolume);
+    m_impl->applyVolumes();
 }
 
 SdlAudio::~SdlAudio()
@@ -261,7 +276,7 @@ void SdlAudio::setMusic(const std::string& path)
     Mix_VolumeMusic(0);
     Mix_PlayMusic(m_impl->music.get(), -1);
     Mix_PauseMusic();
-    Mix_VolumeMusic(kMusicVolume);
+    Mix_VolumeMusic(m_impl->musicVolume());
 }
 
 void SdlAudio::setMusicEnabled(bool on)
@@ -273,6 +288,24 @@ void SdlAudio::setMusicEnabled(bool on)
         Mix_ResumeMusic();
     else
         Mix_PauseMusic();
+}
+
+void SdlAudio::setMuted(bool muted)
+{
+    m_impl->muted = muted;
+    m_impl->applyVolumes();
+}
+
+void SdlAudio::setVolume(int percent)
+{
+    m_impl->volumePercent = std::clamp(percent, 0, 100);
+    m_impl->applyVolumes();
+}
+
+void SdlAudio::silenceMusic(bool silent)
+{
+    m_impl->musicSilenced = silent;
+    m_impl->applyVolumes();
 }
 
 void SdlAudio::checkEffect(const std::string& path)

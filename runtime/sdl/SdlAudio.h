@@ -26,7 +26,15 @@ public:
     void playEffect(const std::string& path, bool wait) override;
     void setMusic(const std::string& path) override;
     void setMusicEnabled(bool on) override;
+    void setMuted(bool muted) override;
     double effectLengthMs(const std::string& path) override;
+
+    // The game's volume, 0 to 100 per cent of the full one (100 by default); effects and music
+    // keep their balance.
+    void setVolume(int percent);
+    // Music that is never heard (effects still are): the track still plays on, silent, so it
+    // keeps its place and the trace is unchanged.
+    void silenceMusic(bool silent);
 
     // The checks an effect or a track gets when it first plays, made now (a replay, which plays
     // no music, checks every file at start): a file that fails is named on stderr as it would be

@@ -99,4 +99,47 @@ TEST_F(SdlAudioHeardTest, TrackSetWhileSwitchedOffIsNotHeard)
     }), 0);
 }
 
+// The game's volume, mute and music switch, as heard: an effect of amplitude 0.5 or a tune of 0.8
+// (heard at 0.4), played after the setting.
+TEST_F(SdlAudioHeardTest, VolumeMuteAndSilencedMusicAreHeardAsSet)
+{
+    const std::string tone = dir.writeTone("tone", {.ms = 150, .amplitude = 0.5});
+    const std::string tune = dir.writeTone("tune", {.ms = 100, .amplitude = 0.8});
+    struct Case {
+        const char* what;
+        void (*set)(SdlAudio&);
+        bool music;
+        double peak;
+    };
+    const Case cases[] = {
+        {"effect at half volume", [](SdlAudio& a) { a.setVolume(50); }, false, 0.25},
+        {"music at half volume", [](SdlAudio& a) { a.setVolume(50); }, true, 0.2},
+        {"effect muted", [](SdlAudio& a) { a.setMuted(true); }, false, 0},
+        {"music muted", [](SdlAudio& a) { a.setMuted(true); }, true, 0},
+        {"music muted and back on", [](SdlAudio& a) { a.setMuted(true); a.setMuted(false); }, true, 0.4},
+        {"effect with the music silenced", [](SdlAudio& a) { a.silenceMusic(true); }, false, 0.5},
+        {"music silenced", [](SdlAudio& a) { a.silenceMusic(true); }, true, 0},
+        {"volume 0", [](SdlAudio& a) { a.setVolume(0); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        Uint64 waited = 0;
+        const double peak = peakOf([&](SdlAudio& audio) {
+            c.set(audio);
+            if (c.music) {
+                audio.setMusic(tune);
+                SDL_Delay(150);
+                return;
+            }
+            const Uint64 start = SDL_GetTicks64();
+            audio.playEffect(tone, true);
+            waited = SDL_GetTicks64() - start;
+        });
+        EXPECT_NEAR(peak, c.peak, 0.05) << c.what;
+        // Silenced or not, a waiting effect plays on for its whole length.
+        if (!c.music) {
+            EXPECT_GE(waited, 140u) << c.what;
+        }
+    }
+}
+
 } // namespace

@@ -25,6 +25,7 @@ public:
     void playEffect(const std::string&, bool) override {}
     void setMusic(const std::string&) override {}
     void setMusicEnabled(bool) override {}
+    void setMuted(bool) override {}
     double effectLengthMs(const std::string& path) override
     {
         const auto slash = path.find_last_of('/');

@@ -173,6 +173,7 @@ public:
     }
     void setMusic(const std::string&) override {}
     void setMusicEnabled(bool) override {}
+    void setMuted(bool) override {}
     double effectLengthMs(const std::string&) override { return 0; }
 };
 

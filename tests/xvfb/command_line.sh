@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The command line and the start: --help and --version answer without a display, bad options get
-# the usage and status 2; a scale asked for that does not fit the screen falls back to one that
+# the usage and status 2, as do bad volume, music and speak settings; a scale asked for that does not fit the screen falls back to one that
 # does, with one line that says so; a second start brings the running game forward and ends with
 # status 0; a game killed outright, or a name held by another user's program, stops no start.
 set -euo pipefail
@@ -16,12 +16,25 @@ err=$out/command-line.err
   "$game" --help | grep -q -- '--scale N|auto' || fail "--help does not list --scale"
   [ "$("$game" --version)" = "tobi-game $(sed -n '1s/^tobi-game (\([0-9.]*\)).*/\1/p' "$(dirname "$0")/../../debian/changelog")" ] \
     || fail "--version printed '$("$game" --version)'"
-  for args in "--bogus" "extra" "--scale" "--scale 9" "--scale=0" "-platform"; do
+  for flag in --scale --volume --mute --speak; do
+    "$game" --help | grep -q -- "$flag" || fail "--help does not list $flag"
+  done
+  for args in "--bogus" "extra" "--scale" "--scale 9" "--scale=0" "-platform" "--volume" "--volume 101" \
+              "--volume=-1" "--volume loud"; do
     # shellcheck disable=SC2086
     status=0; "$game" $args >/dev/null 2>"$err" || status=$?
     [ "$status" = 2 ] || fail "'$args' ended with status $status, not 2"
     grep -q '^usage: tobi-game' "$err" || fail "'$args' printed no usage line"
   done
+  # Values the settings file may not hold.
+  settings=$(mktemp -d)
+  for line in "volume=101" "volume=half" "music=quiet" "speak=yes"; do
+    printf '%s\n' "$line" >"$settings/tobi-game.conf"
+    status=0; XDG_CONFIG_HOME=$settings "$game" >/dev/null 2>"$err" || status=$?
+    [ "$status" = 2 ] || fail "'$line' in the settings ended with status $status, not 2"
+    grep -q '^usage: tobi-game' "$err" || fail "'$line' in the settings printed no usage line"
+  done
+  rm -rf "$settings"
 )
 
 # 2. --scale 2 and scale=2 in the configuration file on a 1024 x 768 screen: scale 1, and a line.
