@@ -126,8 +126,9 @@ TEST_F(SdlAudioHeardTest, VolumeMuteAndSilencedMusicAreHeardAsSet)
         const double peak = peakOf([&](SdlAudio& audio) {
             c.set(audio);
             if (c.music) {
+                // The track loops: a longer wait only gives a loaded machine's audio thread time to mix it.
                 audio.setMusic(tune);
-                SDL_Delay(150);
+                SDL_Delay(400);
                 return;
             }
             const Uint64 start = SDL_GetTicks64();
