@@ -56,56 +56,24 @@ public:
             m_out << state.opacity();
     }
 
-    void drawRects(const QRectF* rects, int count) override
-    {
-        m_out << quint8('R');
-        for (int i = 0; i < count; ++i)
-            m_out << rects[i];
-    }
-    void drawRects(const QRect* rects, int count) override
-    {
-        m_out << quint8('r');
-        for (int i = 0; i < count; ++i)
-            m_out << rects[i];
-    }
-    void drawLines(const QLineF* lines, int count) override
-    {
-        m_out << quint8('L');
-        for (int i = 0; i < count; ++i)
-            m_out << lines[i];
-    }
-    void drawLines(const QLine* lines, int count) override
-    {
-        m_out << quint8('l');
-        for (int i = 0; i < count; ++i)
-            m_out << lines[i];
-    }
+    void drawRects(const QRectF* rects, int count) override { write('R', rects, count); }
+    void drawRects(const QRect* rects, int count) override { write('r', rects, count); }
+    void drawLines(const QLineF* lines, int count) override { write('L', lines, count); }
+    void drawLines(const QLine* lines, int count) override { write('l', lines, count); }
     void drawEllipse(const QRectF& r) override { m_out << quint8('E') << r; }
     void drawEllipse(const QRect& r) override { m_out << quint8('e') << r; }
     void drawPath(const QPainterPath& path) override { m_out << quint8('P') << path; }
-    void drawPoints(const QPointF* points, int count) override
-    {
-        m_out << quint8('O');
-        for (int i = 0; i < count; ++i)
-            m_out << points[i];
-    }
-    void drawPoints(const QPoint* points, int count) override
-    {
-        m_out << quint8('o');
-        for (int i = 0; i < count; ++i)
-            m_out << points[i];
-    }
+    void drawPoints(const QPointF* points, int count) override { write('O', points, count); }
+    void drawPoints(const QPoint* points, int count) override { write('o', points, count); }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         m_out << quint8('G') << qint32(mode);
-        for (int i = 0; i < count; ++i)
-            m_out << points[i];
+        write(points, count);
     }
     void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override
     {
         m_out << quint8('g') << qint32(mode);
-        for (int i = 0; i < count; ++i)
-            m_out << points[i];
+        write(points, count);
     }
     void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
     {
@@ -135,6 +103,17 @@ public:
     }
 
 private:
+    template <class T> void write(const T* items, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_out << items[i];
+    }
+    template <class T> void write(char tag, const T* items, int count)
+    {
+        m_out << quint8(tag);
+        write(items, count);
+    }
+
     QDataStream& m_out;
 };
 
