@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tobi-replay [--record FILE] SCRIPT: plays the real game on the headless backend and prints its
 // trace; --record writes the run as a script of its own, as the game's --record does.
-#include "runtime/qt/NoRuntimeFolderFallback.h"
-#include "runtime/qt/NoSessionBusLaunch.h"
-#include "runtime/qt/ProgramFolder.h"
-#include "runtime/Runtime.h"
+#include "app/ScriptedGame.h"
 #include "runtime/OutputFile.h"
 #include "runtime/ScriptRecorder.h"
-#include "runtime/Voice.h"
-#include "runtime/headless/HeadlessBackend.h"
 #include "runtime/qt/Fonts.h"
-#include "story/GameScenes.h"
-#include "shell/Musique.h"
-#include "story/GameStory.h"
+#include "runtime/qt/NoRuntimeFolderFallback.h"
+#include "runtime/qt/NoSessionBusLaunch.h"
 #include "runtime/sdl/SdlAudio.h"
-#include "lang/Lingue.h"
-#include "scenes/But.h"
-#include "scenes/Credits.h"
-#include "scenes/MezzoStadio.h"
-#include "scenes/UscitaST.h"
-#include "shell/Inizio.h"
 #include "sound/Suoni.h"
 
 #include <QGuiApplication>
@@ -33,66 +21,6 @@
 #include <optional>
 
 using namespace rt;
-
-namespace {
-
-// The late scenes a script may start at, and how to start there: the globals and the music as the
-// story leaves them on its way there (road question answered Yes, slalom won, a goal and the
-// second button on "Retry?"), then the scene over the backdrop, as the story shows it.
-struct LateStart {
-    const char* scene;
-    void (*lastLookUp)(Lingue&);  // the line the story looked up last
-    const char* dialogAnswer;
-    int shotTaken;
-    const char* music;
-    void (*show)(Runtime&);
-};
-
-template <class Scene> void showModal(Runtime& runtime) { runtime.scene<Scene>().showModal(); }
-
-const LateStart kLateStarts[] = {
-    {MezzoStadio::kName, [](Lingue& l) { l.MsgCoachGreeting(); }, "Niente", kFalse, "\\SndStade", showModal<MezzoStadio>},
-    {But::kName, [](Lingue& l) { l.MsgSlalomRules(); }, "Niente", kFalse, "\\SndStade", showModal<But>},
-    {UscitaST::kName, [](Lingue& l) { l.MsgSlalomRules(); }, "No", kTrue, "\\SndStade", showModal<UscitaST>},
-    {Credits::kName, [](Lingue& l) { l.MsgSlalomRules(); }, "No", kTrue, "\\Sndexit", showModal<Credits>},
-};
-
-// The late start a script's `start` line names, or nothing: none named, or (with an error for the
-// trace) a scene or a language the game cannot start at.
-const LateStart* lateStartOf(Script& script)
-{
-    if (!script.start)
-        return nullptr;
-    const ScriptStart& start = *script.start;
-    for (const LateStart& s : kLateStarts)
-        if (start.scene == s.scene && Lingue::isLanguage(start.language))
-            return &s;
-    script.errors.push_back("line " + std::to_string(start.lineNumber)
-                            + ": start takes MezzoStadio, But, UscitaST or Credits, and a language of the picker: " + start.line);
-    return nullptr;
-}
-
-void startAt(Runtime& runtime, const LateStart& late, const std::string& language)
-{
-    Lingue& lingue = runtime.module<Lingue>();
-    lingue.LoadMessages();
-    lingue.SelectedLanguage = language;
-    late.lastLookUp(lingue);
-    lingue.DialogAnswer = late.dialogAnswer;
-    lingue.ShotTaken = late.shotTaken;
-    runtime.module<Suoni>().SetMusic(late.music);
-    runtime.scene<Inizio>().show();
-    late.show(runtime);
-}
-
-// A replay reads nothing aloud: its trace says what would be read.
-class SilentVoice final : public Voice {
-public:
-    void say(const std::string&, const std::string&) override {}
-    void stop() override {}
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -135,19 +63,9 @@ int main(int argc, char** argv)
     installFontSubstitutions();
 
     SdlAudio lengths;
-    const LateStart* late = lateStartOf(script);
-    const std::string language = late ? script.start->language : "";
-    const bool speak = script.speak;
-    const bool mute = script.mute;
-    HeadlessBackend backend(std::move(script), std::cout, lengths, runningProgramFolder());
-    Runtime runtime(backend);
-    Transitions::install(runtime, gameStory(runtime));
-    runtime.scenes().addSceneNames(gameSceneNames());
-    SilentVoice voice;
-    if (speak)
-        runtime.setVoice(&voice);
-    if (mute)
-        runtime.setMuted(true);
+    ScriptedGame game(std::move(script), std::cout, lengths);
+    Runtime& runtime = game.runtime();
+    const HeadlessBackend& backend = game.backend();
     // A replay plays no music and not every effect: each file gets the game's checks now, so a
     // damaged install shows on stderr, one line a file, whatever the script plays.
     for (const char* effect : Suoni::kEffectFiles)
@@ -165,12 +83,7 @@ int main(int argc, char** argv)
         recorder.emplace(runtime, recordFile, "tobi-replay");
         runtime.setObserver(&*recorder);
     }
-    const int code = runtime.run([&] {
-        if (late)
-            startAt(runtime, *late, language);
-        else
-            runtime.scene<Musique>();
-    });
+    const int code = game.play();
     if (recorder)
         recorder->endAt(runtime.nowMs());
     if (backend.writeFailed()) {

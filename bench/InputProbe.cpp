@@ -10,6 +10,8 @@
 // pixels of that window. Keys are pressed and released together, one every SPACING_MS. Clicks go
 // to A and B in turn; after each change the probe waits until the region has stood still for
 // SETTLE_MS (a walk ending) before the next one, so every input starts from a still picture.
+#include "Arguments.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -103,6 +105,11 @@ void report(double ms)
     std::fflush(stdout);
 }
 
+int intArgument(const char* what, const char* text)
+{
+    return bench::numberArgument<int>("tobi-input-probe", what, text);
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: tobi-input-probe key WINDOW X Y W H KEYSYM COUNT SPACING_MS\n"
@@ -130,8 +137,8 @@ int main(int argc, char** argv)
         return 2;
     }
     XSetErrorHandler(onXError);
-    const Watched region{Window(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]),
-                        std::atoi(argv[5]), std::atoi(argv[6])};
+    const Watched region{Window(std::strtoul(argv[2], nullptr, 0)), intArgument("X", argv[3]),
+                         intArgument("Y", argv[4]), intArgument("W", argv[5]), intArgument("H", argv[6])};
     if (grab(d, region).empty()) {
         std::fprintf(stderr, "tobi-input-probe: cannot read %dx%d+%d+%d of window %s\n", region.w, region.h, region.x,
                      region.y, argv[2]);
@@ -145,8 +152,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tobi-input-probe: no key for %s\n", argv[7]);
             return 2;
         }
-        const int count = std::atoi(argv[8]);
-        const auto spacing = std::chrono::milliseconds(std::atoi(argv[9]));
+        const int count = intArgument("COUNT", argv[8]);
+        const auto spacing = std::chrono::milliseconds(intArgument("SPACING_MS", argv[9]));
         for (int i = 0; i < count; ++i) {
             const std::vector<char> before = grab(d, region);
             if (before.empty())
@@ -159,9 +166,10 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(sent + spacing);
         }
     } else {
-        const int count = std::atoi(argv[7]);
-        const auto settle = std::chrono::milliseconds(std::atoi(argv[8]));
-        const int points[2][2] = {{std::atoi(argv[9]), std::atoi(argv[10])}, {std::atoi(argv[11]), std::atoi(argv[12])}};
+        const int count = intArgument("COUNT", argv[7]);
+        const auto settle = std::chrono::milliseconds(intArgument("SETTLE_MS", argv[8]));
+        const int points[2][2] = {{intArgument("AX", argv[9]), intArgument("AY", argv[10])},
+                                  {intArgument("BX", argv[11]), intArgument("BY", argv[12])}};
         for (int i = 0; i < count; ++i) {
             if (!waitForStill(d, region, settle)) {
                 std::fprintf(stderr, "tobi-input-probe: the region never stood still\n");

@@ -2,6 +2,8 @@
 // Starts a program and measures it from the outside, on the X server it draws on: the time from
 // start until a top-level window of the given size is mapped, the CPU it then uses while
 // standing still, and its peak memory. Prints one line: map_ms cpu_percent peak_kb.
+#include "Arguments.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -39,9 +41,11 @@ double cpuSeconds(pid_t pid)
 long peakKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+    for (std::string line; std::getline(status, line);) {
+        long kb = -1;
+        if (line.rfind("VmHWM:", 0) == 0 && std::istringstream(line.substr(6)) >> kb)
+            return kb;
+    }
     return -1;
 }
 
@@ -53,9 +57,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: MapWatch WIDTH HEIGHT IDLE_SECONDS PROGRAM [ARGS...]\n");
         return 2;
     }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
-    const double idleSeconds = std::atof(argv[3]);
+    const int width = bench::numberArgument<int>("MapWatch", "WIDTH", argv[1]);
+    const int height = bench::numberArgument<int>("MapWatch", "HEIGHT", argv[2]);
+    const double idleSeconds = bench::numberArgument<double>("MapWatch", "IDLE_SECONDS", argv[3]);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "MapWatch: no X display\n");

@@ -4,6 +4,7 @@
 // credits roll and the walks), for SECONDS. Prints a `--trace-ticks` line for every tick, so the
 // bench reads it as it reads the game's trace. The story gives the 64 Hz timers only a second or
 // two of ticking; this gives them as long as asked.
+#include "Arguments.h"
 #include "runtime/Controls.h"
 #include "runtime/Runtime.h"
 #include "runtime/Scene.h"
@@ -56,7 +57,7 @@ private:
 int main(int argc, char** argv)
 {
     if (argc > 1)
-        g_seconds = std::max(1, std::atoi(argv[1]));
+        g_seconds = std::max(1, bench::numberArgument<int>("tobi-timer-bench", "SECONDS", argv[1]));
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

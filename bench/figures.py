@@ -306,6 +306,13 @@ def story(run_dir, game_folder, label):
         row(f"CPU during the credits roll (median of {len(values)} windows of {(b - a) / 5000:.1f} s)",
             f"{fmt(med)} %", f"< {g['busy_cpu']} %", med is not None and med < g["busy_cpu"])
 
+    memory_path = os.path.join(run_dir, "memory.txt")
+    memory = dict(l.split() for l in open(memory_path) if len(l.split()) == 2) if os.path.exists(memory_path) else {}
+    if "house" in memory:
+        rows.append(f"| resident memory while the house stands | {int(memory['house']) / 1024:.1f} MB | | |")
+    if "peak" in memory:
+        rows.append(f"| peak memory over the whole story | {int(memory['peak']) / 1024:.1f} MB | | |")
+
     print(f"### {label}\n")
     print("| figure | value | goal | met |\n|---|---|---|---|")
     print("\n".join(rows))

@@ -7,7 +7,8 @@
 #     dummy audio driver and, where PulseAudio runs, with a real driver into a null sink: timer
 #     rates and gaps, waiting cues, cut-scene lengths against the replay of the recording, input
 #     to screen, and CPU in the still and busy stretches (bench/figures.py). With OTHER_GAME, or
-#     /work/before-build/bin/tobi-game when it exists, the same for that binary too;
+#     /work/before-build/bin/tobi-game when it exists, the same for that binary too; and the
+#     same story again beside stress-ng --cpu 2 and beside stress-ng --hdd 1 (LOADED=0: not);
 #  3. the replay's speed: the whole English story and the first 3 s of start-up.
 # Writes bench/RESULTS.md and BUILD/bench/timers.png.
 set -euo pipefail
@@ -134,7 +135,9 @@ story_run() {  # game binary, audio driver, label
   grep -v " dump " "$dir/replay.txt" >"$dir/replay-plain.txt"
   FLOOR_CPU=$(awk '{print $2}' "$out/floor-$driver.txt" 2>/dev/null | median) \
     python3 "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
-  say "Real trace against the replay of its recording: $(python3 "$here/../tests/xvfb/compare_traces.py" "$dir/trace.txt" "$dir/replay-plain.txt" 20 || true)"
+  local compare=$here/../tests/xvfb/compare_traces.py
+  say "Real trace against the replay of its recording: $(python3 "$compare" --all "$dir/trace.txt" "$dir/replay-plain.txt" 20 || true);" \
+    "$(python3 "$compare" --all "$dir/trace.txt" "$dir/replay-plain.txt" 50 | sed 's/.*; //' || true)"
   say
 }
 
@@ -143,6 +146,23 @@ for driver in "${drivers[@]}"; do
   story_run "$bin/tobi-game" "$driver" "this build, $driver"
   labels+=("this build, $driver")
 done
+# The same story on a busy machine: two CPU-bound workers beside the game, then a heavy disk
+# writer, each bounded in time and stopped with the story. LOADED=0 leaves them out.
+if [ "${LOADED:-1}" = 1 ]; then
+  if command -v stress-ng >/dev/null; then
+    for stress in "--cpu 2" "--hdd 1"; do
+      # shellcheck disable=SC2086 # the stressor's options are two words
+      (cd "$out" && exec stress-ng $stress --timeout 400s --quiet) >/dev/null 2>&1 &
+      stressor=$!
+      story_run "$bin/tobi-game" dummy "this build, dummy, beside stress-ng $stress"
+      kill "$stressor" 2>/dev/null || true
+      wait "$stressor" 2>/dev/null || true
+      labels+=("this build, dummy, beside stress-ng $stress")
+    done
+  else
+    say "stress-ng is missing (scripts/setup.sh bench installs it): no loaded runs."; say
+  fi
+fi
 # The 64 Hz timers tick only about 2 s in a story: the runtime's timers alone, for 12 s.
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

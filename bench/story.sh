@@ -12,7 +12,7 @@ out=$2
 probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
-rm -f "$out"/{trace.txt,record.txt,cpu.txt,marks.txt,probe-house.txt,probe-penalty.txt}
+rm -f "$out"/{trace.txt,record.txt,cpu.txt,marks.txt,probe-house.txt,probe-penalty.txt,memory.txt}
 source "$here/../tests/xvfb/lib.sh"
 start_xvfb
 
@@ -22,6 +22,8 @@ trap 'stop_sampler; cleanup' EXIT
 mark() { echo "$1 ${2:-$(now_ms)}" >>"$out/marks.txt"; }
 # Seconds of the game standing still, noted as the stretch NAME.
 still() { sleep 0.7; mark "$1_from"; sleep "$2"; mark "$1_to"; }
+# The game's resident memory now (VmRSS) or its peak so far (VmHWM), in kB, noted as NAME.
+memory() { echo "$1 $(awk -v f="$2:" '$1 == f {print $2}' "/proc/$game_pid/status")" >>"$out/memory.txt"; }
 
 "$game" --trace "$out/trace.txt" --trace-ticks --record "$out/record.txt" 2>"$out/stderr.txt" &
 game_pid=$!
@@ -37,6 +39,7 @@ answer_box "Tobi Lanzetti" 5
 mark house_answer "$last_return"
 house=$(window_of Maison 5) || fail "no house"
 still house 5
+memory house VmRSS
 
 # Walks started by clicks on the grass, 40 pixels apart; the probe watches Tobi's corner of the
 # lawn (client area from (150, 180), one pixel inside the window).
@@ -69,6 +72,7 @@ window_of Credits 40 >/dev/null || fail "no credits after the exit"
 credits_shown=$(now_ms)
 at $((credits_shown + 32500)) late-ok
 still credits_stopped 5
+memory peak VmHWM
 xdotool key space
 for _ in $(seq 100); do alive || break; sleep 0.05; done
 alive && fail "space after the roll did not end the game"

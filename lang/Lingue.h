@@ -71,6 +71,14 @@ public:
     [[noreturn]] void GoToUscitaST();
     [[noreturn]] void GoToCredits();
 
+    // What a screen reader calls where the player is (a play scene, by its name) and the places a
+    // click leads to (kJeep, kFork, kRoadEnd), in the selected language (English before one is
+    // chosen); empty for a name it does not know.
+    std::string spokenName(const std::string& key) const;
+    static constexpr const char* kJeep = "jeep";
+    static constexpr const char* kFork = "fork";
+    static constexpr const char* kRoadEnd = "road end";
+
     // Reads `text` aloud in the selected language's voice when the player asked for speech
     // (the picker's own, English, while no language is selected).
     void Speak(const std::string& text);

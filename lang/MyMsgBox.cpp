@@ -4,7 +4,7 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
-#include "shell/Inizio.h"
+#include "lang/Inizio.h"
 
 #include <algorithm>
 #include <cctype>

@@ -25,4 +25,8 @@ public:
 
     // Length of the effect file in milliseconds, 0 when it cannot be decoded.
     virtual double effectLengthMs(const std::string& path) = 0;
+
+    // A device that was lost (the sound server restarted) is opened again and the music goes
+    // on; a backend calls it now and then. Nothing to do for a device that cannot be lost.
+    virtual void reopenIfLost() {}
 };

@@ -2,6 +2,7 @@
 // Delivering queued input to the window that has input, in the way the real game handles it.
 #include "runtime/InputRouter.h"
 
+#include "runtime/Scene.h"
 #include "runtime/Types.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace rt {
 
 namespace {
 
+using Kind = InputEvent::Kind;
+
 // Runs a handler of `scene`, keeping the scene alive until it returns.
 template <class F> void callHandler(Scene& scene, F&& handler)
 {
@@ -17,16 +20,33 @@ template <class F> void callHandler(Scene& scene, F&& handler)
     handler();
 }
 
+bool isMuteChord(const InputEvent& e) { return e.code == kKeyM && (e.shift & (kCtrl | kAlt)) == kCtrl; }
+
 } // namespace
 
-void InputRouter::post(std::function<void()> event) { m_queue.push_back(std::move(event)); }
+InputSource InputSource::from(Scene& scene) { return {false, scene.weak_from_this()}; }
+
+void InputRouter::post(InputEvent event)
+{
+    const bool asked = event.kind == Kind::Press || event.kind == Kind::Choose;
+    if (asked && !takesAskedInput(event.source))
+        return;
+    if (m_realNow)
+        event.arrivedMs = m_realNow();
+    m_queue.push_back(std::move(event));
+}
+
+bool InputRouter::takesAskedInput(const InputSource& source) const
+{
+    return source.anyWindow || (m_platformWindows == 0 && acceptingInput(source));
+}
 
 void InputRouter::deliverQueued()
 {
     while (!m_queue.empty()) {
-        auto event = std::move(m_queue.front());
+        InputEvent event = std::move(m_queue.front());
         m_queue.pop_front();
-        event();
+        deliver(std::move(event));
     }
 }
 
@@ -40,162 +60,129 @@ Scene* InputRouter::acceptingInput(const InputSource& source) const
     return target;
 }
 
-bool InputRouter::takeKeyDown(const InputSource& source, int keyCode, int shift)
+void InputRouter::deliver(InputEvent event)
 {
-    if (keyCode == kKeyCtrl) {
-        // A first Ctrl waits to see what comes next; its repeats change nothing.
-        if (!m_ctrlInChord && !m_heldCtrl)
-            m_heldCtrl = HeldKey{source, shift};
-        return true;
-    }
-    const bool chord = keyCode == kKeyM && (shift & (kCtrl | kAlt)) == kCtrl;
-    if (!chord && !(keyCode == kKeyM && m_muteKeyDown))
-        return false;
-    if (!m_muteKeyDown) {
-        m_muteKeyDown = true;
-        if (m_heldCtrl) {
-            m_heldCtrl.reset();
-            m_ctrlInChord = true;
+    switch (event.kind) {
+    case Kind::Command:
+        if (onCommand)
+            onCommand(event);
+        return;
+    case Kind::Move: {
+        // Moving a window is not input to the game: any window the player drags moves, in turn.
+        Scene* scene = event.source.anyWindow ? m_scenes.inputWindow() : event.source.window.lock().get();
+        if (scene && scene->loaded() && scene->visible()) {
+            scene->setLeft(event.x);
+            scene->setTop(event.y);
         }
-        taken({TakenInput::Kind::KeyDown, keyCode, shift, 0, 0, {}});
-        if (m_muteKey)
-            m_muteKey();
-    }
-    return true;  // a repeat of M held as Ctrl+M
-}
-
-bool InputRouter::takeKeyUp(int keyCode, int shift)
-{
-    if (keyCode == kKeyCtrl && m_ctrlInChord) {
-        m_ctrlInChord = false;
-        return true;
-    }
-    if (keyCode == kKeyM && m_muteKeyDown) {
-        m_muteKeyDown = false;
-        taken({TakenInput::Kind::KeyUp, keyCode, shift, 0, 0, {}});
-        return true;
-    }
-    return false;
-}
-
-void InputRouter::releaseHeldCtrl()
-{
-    if (!m_heldCtrl)
         return;
-    const HeldKey held = *m_heldCtrl;
-    m_heldCtrl.reset();
-    deliverKeyDownToScene(held.source, kKeyCtrl, held.shift);
-}
-
-void InputRouter::deliverKeyDown(const InputSource& source, int keyCode, int shift)
-{
-    if (takeKeyDown(source, keyCode, shift))
+    }
+    case Kind::KeyUp:
+        // M's release ends its Ctrl+M, whichever window it reaches, if any.
+        if (event.code == kKeyM)
+            m_muteKeyDown = false;
+        break;
+    default: break;
+    }
+    const Taker taker = takerOf(event);
+    if (!taker.scene && !taker.mute) {
+        if (taker.missed && onMissed)
+            onMissed(event);
         return;
-    releaseHeldCtrl();
-    deliverKeyDownToScene(source, keyCode, shift);
+    }
+    if (m_observer)
+        m_observer->inputTaken(event);
+    hand(event, taker);
 }
 
-void InputRouter::deliverKeyDownToScene(const InputSource& source, int keyCode, int shift)
+InputRouter::Taker InputRouter::takerOf(InputEvent& e) const
 {
-    Scene* target = acceptingInput(source);
+    if (e.kind == Kind::KeyDown && (isMuteChord(e) || (e.code == kKeyM && m_muteKeyDown)))
+        return {.mute = true};
+    if (e.kind == Kind::Close) {
+        // A close request is not input to the window that has input: it goes to the window it
+        // came from (a replay may name it), which decides what closing means for it.
+        Scene* scene = nullptr;
+        if (!e.text.empty())
+            scene = m_scenes.findLoaded(e.text);
+        else
+            scene = e.source.anyWindow ? m_scenes.inputWindow() : e.source.window.lock().get();
+        if (!scene)
+            return {.missed = !e.text.empty()};
+        if (!scene->loaded() || !scene->visible())
+            return {};
+        e.text = scene->name();
+        return {.scene = scene};
+    }
+    Scene* target = acceptingInput(e.source);
+    const bool asked = e.kind == Kind::Press || e.kind == Kind::Choose;
     if (!target)
-        return;
-    taken({TakenInput::Kind::KeyDown, keyCode, shift, 0, 0, {}});
-    // Tab and Shift+Tab move the keyboard between a window's buttons and lists.
-    if (keyCode == kKeyTab && (shift & ~kShift) == 0 && target->moveKeyboard(shift & kShift ? -1 : 1))
-        return;
-    callHandler(*target, [&] {
-        Control* focus = target->keyboardControl();
-        if (target->keyPreview || !focus)
-            target->keyDown(keyCode, shift);
-        if (focus && target->loaded())
-            focus->keyDown(keyCode, shift);
-    });
-}
-
-void InputRouter::deliverKeyUp(const InputSource& source, int keyCode, int shift)
-{
-    if (takeKeyUp(keyCode, shift))
-        return;
-    releaseHeldCtrl();
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return;
-    taken({TakenInput::Kind::KeyUp, keyCode, shift, 0, 0, {}});
-    if (target->keyPreview || !target->keyboardControl())
-        callHandler(*target, [&] { target->keyUp(keyCode, shift); });
-}
-
-void InputRouter::deliverMouseUp(const InputSource& source, int button, int shift, float x, float y)
-{
-    releaseHeldCtrl();
-    Scene* target = acceptingInput(source);
-    if (!target || x < 0 || y < 0 || x >= target->clientWidth || y >= target->clientHeight)
-        return;
-    taken({TakenInput::Kind::Click, button, shift, x, y, {}});
-    if (Control* hit = target->controlAt(x, y)) {
-        const Rect area = hit->visibleArea();
-        callHandler(*target, [&] { hit->mouseUp(button, shift, x - area.left, y - area.top); });
-        return;
-    }
-    callHandler(*target, [&] { target->mouseUp(button, shift, x, y); });
-}
-
-void InputRouter::deliverCloseRequest(const InputSource& source)
-{
-    // A close request is not input to the window that has input: it goes to the window it came
-    // from, which decides what closing means for it (a question, a cancel, or nothing).
-    releaseHeldCtrl();
-    Scene* scene = source.anyWindow ? m_scenes.inputWindow() : source.window.lock().get();
-    if (scene && scene->loaded() && scene->visible()) {
-        taken({TakenInput::Kind::Close, 0, 0, 0, 0, scene->name()});
-        callHandler(*scene, [&] { scene->closeRequested(); });
-    }
-}
-
-void InputRouter::deliverMove(const InputSource& source, float left, float top)
-{
-    // Moving a window is not input to the game: any window the player drags moves, in turn.
-    Scene* scene = source.anyWindow ? m_scenes.inputWindow() : source.window.lock().get();
-    if (scene && scene->loaded() && scene->visible()) {
-        scene->setLeft(left);
-        scene->setTop(top);
-    }
-}
-
-bool InputRouter::deliverPress(const InputSource& source, const std::string& buttonName)
-{
-    releaseHeldCtrl();
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return false;
-    for (Control* c : target->controls()) {
-        if (auto* button = c->as<Button>(); button && button->visible && button->id().text() == buttonName) {
-            taken({TakenInput::Kind::Press, 0, 0, 0, 0, buttonName});
-            callHandler(*target, [&] { button->press(); });
-            return true;
+        return {.missed = asked};
+    switch (e.kind) {
+    case Kind::KeyDown:
+    case Kind::KeyUp: return {.scene = target};
+    case Kind::Click:
+        if (e.x < 0 || e.y < 0 || e.x >= target->clientWidth || e.y >= target->clientHeight)
+            return {};
+        return {.scene = target, .control = target->controlAt(e.x, e.y)};
+    case Kind::Press:
+        for (Control* c : target->controls())
+            if (auto* button = c->as<Button>(); button && button->visible && button->id().text() == e.text)
+                return {.scene = target, .control = button};
+        return {.missed = true};
+    case Kind::Choose:
+        for (Control* c : target->controls()) {
+            auto* list = c->as<ChoiceList>();
+            if (list && list->visible && std::find(list->items.begin(), list->items.end(), e.text) != list->items.end())
+                return {.scene = target, .control = list};
         }
+        return {.missed = true};
+    default: return {};
     }
-    return false;
 }
 
-bool InputRouter::deliverChoose(const InputSource& source, const std::string& itemText)
+void InputRouter::hand(const InputEvent& e, const Taker& taker)
 {
-    releaseHeldCtrl();
-    Scene* target = acceptingInput(source);
-    if (!target)
-        return false;
-    for (Control* c : target->controls()) {
-        auto* list = c->as<ChoiceList>();
-        if (!list || !list->visible)
-            continue;
-        if (std::find(list->items.begin(), list->items.end(), itemText) == list->items.end())
-            continue;
-        taken({TakenInput::Kind::Choose, 0, 0, 0, 0, itemText});
-        callHandler(*target, [&] { list->choose(itemText); });
-        return true;
+    if (taker.mute) {
+        if (!m_muteKeyDown) {
+            m_muteKeyDown = true;
+            if (m_muteKey)
+                m_muteKey();
+        }
+        return;
     }
-    return false;
+    Scene& target = *taker.scene;
+    switch (e.kind) {
+    case Kind::KeyDown:
+        // Tab and Shift+Tab move the keyboard between a window's buttons and lists.
+        if (e.code == kKeyTab && (e.shift & ~kShift) == 0 && target.moveKeyboard(e.shift & kShift ? -1 : 1))
+            return;
+        callHandler(target, [&] {
+            Control* focus = target.keyboardControl();
+            if (target.keyPreview || !focus)
+                target.keyDown(e.code, e.shift);
+            if (focus && target.loaded())
+                focus->keyDown(e.code, e.shift);
+        });
+        return;
+    case Kind::KeyUp:
+        if (target.keyPreview || !target.keyboardControl())
+            callHandler(target, [&] { target.keyUp(e.code, e.shift); });
+        return;
+    case Kind::Click:
+        // One hit test for real windows and replays alike: the control under the point takes the
+        // click in its own way, else the scene's surface does.
+        if (Control* hit = taker.control) {
+            const Rect area = hit->visibleArea();
+            callHandler(target, [&] { hit->mouseUp(e.code, e.shift, e.x - area.left, e.y - area.top); });
+            return;
+        }
+        callHandler(target, [&] { target.mouseUp(e.code, e.shift, e.x, e.y); });
+        return;
+    case Kind::Press: callHandler(target, [&] { taker.control->as<Button>()->press(); }); return;
+    case Kind::Choose: callHandler(target, [&] { taker.control->as<ChoiceList>()->choose(e.text); }); return;
+    case Kind::Close: callHandler(target, [&] { target.closeRequested(); }); return;
+    default: return;
+    }
 }
 
 } // namespace rt

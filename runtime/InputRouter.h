@@ -1,91 +1,89 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Input on its way to the game: backends queue raw events here, and the runtime's dispatcher
-// delivers them in order to the window that has input. Input that came from any other window is
-// dropped; a close request goes to the window it came from.
+// Input on its way to the game: backends post InputEvent values to the queue here, and the
+// runtime's dispatcher delivers them in order to the window that has input. Input that came from
+// any other window is dropped; a close request goes to the window it came from. The session's
+// observer (the recorder) hears of each event a window took, at one place, before it is handled.
 //
-// Ctrl+M, the mute key, is the runtime's own: its key down, its repeats and its key up never
-// reach a scene. A Ctrl key down is held back until the next input shows whether it starts
-// Ctrl+M; when it does, it and its release are taken too, so a scene that reacts to any key
-// (the credits' end, the slalom's stop on any release) does not react to the chord.
+// Ctrl+M, the mute key, is the runtime's own: the press of M while Ctrl is held (and the repeats
+// of that M) never reaches a scene. Everything else does, as it comes: Ctrl's own press and
+// release, and M's release, so a scene that reacts to any key or any release still does.
 #pragma once
 
+#include "runtime/InputEvent.h"
 #include "runtime/SceneRegistry.h"
 #include "runtime/SessionObserver.h"
 
 #include <deque>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 
 namespace rt {
 
-// Where an input event came from: a particular window, or (headless scripts) whichever window
-// has input when the event is delivered.
-struct InputSource {
-    bool anyWindow = true;
-    std::weak_ptr<Scene> window;
-
-    static InputSource any() { return {}; }
-    static InputSource from(Scene& scene) { return {false, scene.weak_from_this()}; }
-};
+class Control;
 
 class InputRouter {
 public:
     explicit InputRouter(const SceneRegistry& scenes) : m_scenes(scenes) {}
 
-    // Queues an event; the dispatcher runs it, never the backend itself.
-    void post(std::function<void()> event);
+    // Queues an event, stamped with the time it arrived; the dispatcher delivers it, never the
+    // backend itself. A press or a choice asked from a particular window is judged here, against
+    // the windows as they are now, as a click on that window is: if the window does not have
+    // input (a scene or a platform box is over it), it is dropped, whatever closes meanwhile.
+    void post(InputEvent event);
+    // Whether input asked for from this window now (a press, a choice, a click an assistive tool
+    // asks for) would be taken: the window has input and no platform box is open over it.
+    bool takesAskedInput(const InputSource& source) const;
     bool hasPendingInput() const { return !m_queue.empty(); }
 
-    void deliverKeyDown(const InputSource& source, int keyCode, int shift);
-    void deliverKeyUp(const InputSource& source, int keyCode, int shift);
-    // One hit test for real windows and replays alike: the control under the point takes the
-    // click in its own way, else the scene's surface does.
-    void deliverMouseUp(const InputSource& source, int button, int shift, float x, float y);
-    bool deliverPress(const InputSource& source, const std::string& buttonName);
-    void deliverCloseRequest(const InputSource& source);
-    bool deliverChoose(const InputSource& source, const std::string& itemText);
-    // The player dragged the window's title bar: the scene's place follows.
-    void deliverMove(const InputSource& source, float left, float top);
+    // While one lives, a platform window (the message box, a choice list's menu) is open over the
+    // game's windows and has the input.
+    class PlatformWindow {
+    public:
+        explicit PlatformWindow(InputRouter& router) : m_router(router) { ++m_router.m_platformWindows; }
+        ~PlatformWindow() { --m_router.m_platformWindows; }
+        PlatformWindow(const PlatformWindow&) = delete;
+        PlatformWindow& operator=(const PlatformWindow&) = delete;
+
+    private:
+        InputRouter& m_router;
+    };
+
+    // The backend's part in delivery: it runs a replay's own commands, and hears of a press, a
+    // choice or a close of a named scene that found nothing to take it (a replay reports them).
+    std::function<void(const InputEvent&)> onCommand;
+    std::function<void(const InputEvent&)> onMissed;
 
 private:
     friend class Runtime;
-    // The Ctrl and M keys of Ctrl+M: true when the runtime took the key.
-    bool takeKeyDown(const InputSource& source, int keyCode, int shift);
-    bool takeKeyUp(int keyCode, int shift);
-    // A Ctrl key down held back reaches the game now, before the input that showed it was no chord.
-    void releaseHeldCtrl();
-    void deliverKeyDownToScene(const InputSource& source, int keyCode, int shift);
+    // Who takes an event: the scene whose window takes it, and within it the control that does.
+    struct Taker {
+        Scene* scene = nullptr;
+        Control* control = nullptr;  // the control under a click, the button pressed, the list chosen from
+        bool mute = false;           // Ctrl+M: the runtime takes it
+        bool missed = false;         // asked-for input that found nothing to take it
+    };
     // Runs the queued events one at a time, in order: a handler may pump and take the next ones itself.
     void deliverQueued();
+    void deliver(InputEvent event);
+    // Finds who takes the event; a close request learns the name of the scene it closes.
+    Taker takerOf(InputEvent& event) const;
+    void hand(const InputEvent& event, const Taker& taker);
     void clear()
     {
         m_queue.clear();
-        m_heldCtrl.reset();
-        m_ctrlInChord = false;
         m_muteKeyDown = false;
     }
     Scene* acceptingInput(const InputSource& source) const;
-    void taken(const TakenInput& input) const
-    {
-        if (m_observer)
-            m_observer->inputTaken(input);
-    }
 
     const SceneRegistry& m_scenes;
     SessionObserver* m_observer = nullptr;
-    std::deque<std::function<void()>> m_queue;
+    std::deque<InputEvent> m_queue;
+    int m_platformWindows = 0;
 
-    // Called on each press of Ctrl+M (not on its repeats).
+    // The runtime's parts: its real clock, and what Ctrl+M does (on its press, not its repeats).
+    std::function<double()> m_realNow;
     std::function<void()> m_muteKey;
-    struct HeldKey {
-        InputSource source;
-        int shift = 0;
-    };
-    std::optional<HeldKey> m_heldCtrl;  // a Ctrl key down not yet delivered
-    bool m_ctrlInChord = false;         // the Ctrl key now down was taken with Ctrl+M
-    bool m_muteKeyDown = false;         // M went down as Ctrl+M and has not come up yet
+    bool m_muteKeyDown = false;  // M went down as Ctrl+M and has not come up yet
 };
 
 } // namespace rt

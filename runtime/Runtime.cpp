@@ -57,6 +57,7 @@ Runtime::Runtime(Backend& backend) : m_backend(backend)
     m_backend.attach(*this);
     // How deep the waits nest, and which: a flood of input must leave this flat.
     m_input.m_muteKey = [this] { toggleMute(); };
+    m_input.m_realNow = [this] { return realNowMs(); };
     m_dumps.add("Runtime", [this] { return " waits=" + m_waits.stack() + " deepest=" + std::to_string(m_waits.deepest()); });
 }
 
@@ -188,6 +189,9 @@ int Runtime::msgBox(const std::string& prompt, int flags, const std::optional<st
     int answer = 0;
     {
         const Waits::Guard wait(m_waits, "MsgBox");
+        const InputRouter::PlatformWindow box(m_input);
+        if (m_observer)
+            m_observer->boxOpened();
         answer = m_backend.messageBox(prompt, flags, title);
     }
     trace(traceline::msgBox(flags, title, prompt, answer));
@@ -258,6 +262,8 @@ void Runtime::hold(const std::string& label, const std::function<void()>& holdin
     m_backend.present();
     const Waits::Guard wait(m_waits, label);
     holding();
+    if (m_observer)
+        m_observer->heldUntil(nowMs());
 }
 
 void Runtime::drawThenHold(const std::function<void()>& holding)

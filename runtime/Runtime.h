@@ -14,6 +14,7 @@
 #pragma once
 
 #include "runtime/Dumps.h"
+#include "runtime/GameClock.h"
 #include "runtime/InputRouter.h"
 #include "runtime/Pictures.h"
 #include "runtime/Scene.h"
@@ -56,7 +57,9 @@ class Backend : public PictureSizes {
 public:
     virtual ~Backend() = default;
 
-    virtual double nowMs() = 0;
+    // The game's time (see GameClock), kept on the backend's real clock.
+    virtual GameClock& clock() = 0;
+    double nowMs() { return clock().now(); }
     // Blocks until input has been queued or the clock reaches deadlineMs (kNever: input only).
     virtual void waitForEvents(double deadlineMs) = 0;
     // A game's event pump: takes in pending input without waiting for new input, except that a
@@ -158,6 +161,7 @@ public:
     Audio& audio() { return m_backend.audio(); }
     std::optional<PixelSize> pictureSize(const std::string& name) { return m_backend.pictureSize(name); }
     double nowMs() { return m_backend.nowMs(); }
+    double realNowMs() { return m_backend.clock().realNow(); }
     void trace(const std::string& line) { m_backend.trace(line); }
 
     // All sound off or on: effects and music play on unheard, so muting changes no timing.
@@ -173,11 +177,13 @@ public:
     bool speaking() const { return m_voice != nullptr; }
     void speak(const std::string& text, const std::string& language);
 
-    // Told of every input taken, box answered, number drawn and pass of the loop (null: nobody).
+    // Told of every input taken, box opened and answered, number drawn, pass of the loop, hold
+    // ended and move of the clock that the real clock decided (null: nobody).
     void setObserver(SessionObserver* observer)
     {
         m_observer = observer;
         m_input.m_observer = observer;
+        m_backend.clock().setWatcher(observer);
     }
 
     // The parts.

@@ -64,6 +64,7 @@ std::vector<Control*> Scene::keyboardOrder() const
             ranked.emplace_back(c->keyboardOrder(), c);
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Control*> order;
+    order.reserve(ranked.size());
     for (const auto& entry : ranked)
         order.push_back(entry.second);
     return order;
@@ -151,6 +152,7 @@ void Scene::setTickOrder(std::initializer_list<ControlId> firstToLast)
     const std::vector<Control*> timers = listedInFull(firstToLast, true);
     placeInOrder(timers, true);
     std::vector<Scheduler::Entry*> entries;
+    entries.reserve(timers.size());
     for (Control* c : timers)
         entries.push_back(c->as<Timer>()->m_entry.get());
     m_runtime.scheduler().rankTies(entries);

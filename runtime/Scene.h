@@ -95,6 +95,19 @@ public:
     // The window's close control was used: the scene decides (by default nothing happens).
     virtual void closeRequested() {}
 
+    // Where the player is, as a screen reader names the scene; empty: the scene goes by its caption.
+    virtual std::string spokenName() const { return {}; }
+    // A place in the picture that a click leads to, named for a player who cannot aim the mouse:
+    // an assistive tool offers a click there, which lands at the middle of the area.
+    struct ClickPlace {
+        std::string name;
+        Rect area;  // client twips
+        bool shown = true;
+    };
+    // The scene's places, the same ones in the same order each time; only where they lie and
+    // whether they are shown change.
+    virtual std::vector<ClickPlace> clickPlaces() const { return {}; }
+
 protected:
     // The order that changes the game, stated where a scene lays itself out, so that the order
     // in which its members are declared changes nothing. Each list names every control of its

@@ -27,6 +27,7 @@ std::shared_ptr<Scheduler::Entry> Scheduler::add(Timer& timer)
 void Scheduler::rankTies(const std::vector<Entry*>& firstToLast)
 {
     std::vector<unsigned long> ranks;
+    ranks.reserve(firstToLast.size());
     for (const Entry* entry : firstToLast)
         ranks.push_back(entry->tieRank);
     std::sort(ranks.begin(), ranks.end());

@@ -12,25 +12,31 @@ namespace rt {
 
 namespace {
 
-// Wide enough for any time the replay takes (up to 2147483648 ms), so each rewrite of the end
-// line covers the one before in a single write.
-constexpr int kEndLineWidth = 24;
+// Wide enough for either closing line at any time the replay takes (up to 2147483648 ms), so each
+// rewrite covers the one before in a single write.
+constexpr std::size_t kEndLineWidth = 32;
 
-std::string inputLine(const TakenInput& in)
+// A time as the script writes it: three decimals, rounded up, so that a run stopped there still
+// takes in everything at the time itself.
+double upToScript(double ms) { return std::ceil(ms * 1000) / 1000; }
+
+std::string inputLine(const InputEvent& in)
 {
     const auto keyLine = [&](const char* verb) {
         return std::string(verb) + " " + std::to_string(in.code) + (in.shift ? " " + std::to_string(in.shift) : "");
     };
     switch (in.kind) {
-    case TakenInput::Kind::KeyDown: return keyLine("down");
-    case TakenInput::Kind::KeyUp: return keyLine("up");
-    case TakenInput::Kind::Click:
+    case InputEvent::Kind::KeyDown: return keyLine("down");
+    case InputEvent::Kind::KeyUp: return keyLine("up");
+    case InputEvent::Kind::Click:
         return "click " + formatNumber(in.x) + " " + formatNumber(in.y) + " " + std::to_string(in.code)
             + (in.shift ? " " + std::to_string(in.shift) : "");
-    case TakenInput::Kind::Choose: return "choose " + in.text;
-    case TakenInput::Kind::Close: return "close " + in.text;
+    case InputEvent::Kind::Choose: return "choose " + in.text;
+    case InputEvent::Kind::Close: return "close " + in.text;
     // Only replays press buttons by name; the real game's clicks are clicks.
-    case TakenInput::Kind::Press: return "press " + in.text;
+    case InputEvent::Kind::Press: return "press " + in.text;
+    case InputEvent::Kind::Move:
+    case InputEvent::Kind::Command: break;  // never taken by a window
     }
     return {};
 }
@@ -56,27 +62,39 @@ ScriptRecorder::ScriptRecorder(Runtime& runtime, OutputFile& file, const std::st
         line("speak");
     if (runtime.muted())
         line("mute");
-    endAt(runtime.nowMs());
+    moveEnd(runtime.nowMs());
 }
 
 double ScriptRecorder::stamp()
 {
-    double at = m_runtime.nowMs();
     // A timer overdue now ticks after this input in this pass: in the replay the input must come
     // first, so it is stamped no later than that timer's due time.
-    at = std::min(at, m_runtime.scheduler().nextDue());
-    // Three decimals, as the script is written; never before the line before.
-    at = std::max(m_last, std::floor(at * 1000) / 1000);
-    m_last = at;
-    return at;
+    return stampAt(std::min(m_runtime.nowMs(), m_runtime.scheduler().nextDue()));
 }
 
-void ScriptRecorder::inputTaken(const TakenInput& input) { line("at " + formatNumber(stamp()) + " " + inputLine(input)); }
+double ScriptRecorder::stampAt(double ms)
+{
+    // Three decimals, as the script is written; never before the line before.
+    m_last = std::max(m_last, std::floor(ms * 1000) / 1000);
+    return m_last;
+}
 
+void ScriptRecorder::inputTaken(const InputEvent& input) { line("at " + formatNumber(stamp()) + " " + inputLine(input)); }
+
+// Nothing runs while the box is open: a session killed now replays up to the box and stops there.
+void ScriptRecorder::boxOpened()
+{
+    m_boxOpen = true;
+    m_file.setTail(tail());
+}
+
+// The answer and the time the box closed, with the end moved on to it, in one write.
 void ScriptRecorder::boxAnswered(int reply)
 {
-    m_last = std::max(m_last, std::floor(m_runtime.nowMs() * 1000) / 1000);
-    line("at " + formatNumber(m_last) + " answer " + replyWord(reply));
+    const double at = stampAt(m_runtime.nowMs());
+    m_boxOpen = false;
+    m_end = std::max(m_end, upToScript(m_runtime.nowMs()));
+    m_file.append("at " + formatNumber(at) + " answer " + replyWord(reply) + "\n", tail());
 }
 
 void ScriptRecorder::randomDrawn(double value)
@@ -86,13 +104,44 @@ void ScriptRecorder::randomDrawn(double value)
     line(text);
 }
 
-void ScriptRecorder::passed(double nowMs) { endAt(nowMs); }
+void ScriptRecorder::passed(double nowMs) { moveEnd(nowMs); }
+
+// The lines after a waiting cue come before the next pass: the end moves on as the hold ends,
+// never as it starts, so a session killed while a cue holds the thread stops at the cue.
+void ScriptRecorder::heldUntil(double nowMs) { moveEnd(nowMs); }
+
+// The end stays where it is: the pass at the new time follows at once and moves it.
+void ScriptRecorder::clockJumped(double fromMs, double toMs)
+{
+    const double at = stampAt(fromMs);
+    line("at " + formatNumber(at) + " wake " + formatNumber(std::max(at, std::floor(toMs * 1000) / 1000)));
+}
+
+void ScriptRecorder::cueHolds(double lengthMs)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "hold %.17g", lengthMs);
+    line(text);
+}
 
 void ScriptRecorder::endAt(double ms)
 {
-    std::string end = "end " + formatNumber(std::max(m_last, std::floor(ms * 1000) / 1000));
+    m_boxOpen = false;
+    m_stopped = true;
+    moveEnd(ms);
+}
+
+void ScriptRecorder::moveEnd(double ms)
+{
+    m_end = std::max({m_end, m_last, upToScript(ms)});
+    m_file.setTail(tail());
+}
+
+std::string ScriptRecorder::tail() const
+{
+    std::string end = (m_boxOpen ? "unanswered " : m_stopped ? "end " : "cut ") + formatNumber(std::max(m_end, m_last));
     end.resize(kEndLineWidth - 1, ' ');
-    m_file.setTail(end + "\n");
+    return end + "\n";
 }
 
 void ScriptRecorder::finish() { m_file.setTail(""); }

@@ -128,6 +128,8 @@ std::string sound(const std::string& name, bool wait) { return "sound " + name +
 std::string music(const std::string& name) { return "music " + name; }
 std::string musicSwitched(bool on) { return on ? "music on" : "music off"; }
 std::string mute(bool muted) { return muted ? "mute on" : "mute off"; }
+
+std::string fullScreen(bool full) { return full ? "full screen on" : "full screen off"; }
 std::string speak(const std::string& language, const std::string& text)
 {
     return "speak lang=" + language + " text=" + quoted(text);

@@ -37,6 +37,8 @@ std::string music(const std::string& name);
 std::string musicSwitched(bool on);
 // The player switched all sound off (Ctrl+M) or on again.
 std::string mute(bool muted);
+// F11 or Alt+Enter: the stage now fills the screen (on) or is a window (off).
+std::string fullScreen(bool full);
 // A text read aloud, with the language of its voice (it, fr, en, es).
 std::string speak(const std::string& language, const std::string& text);
 std::string dump(const std::string& nameAndFields);

@@ -15,3 +15,10 @@ public:
     // Stops the line being read, if any.
     virtual void stop() = 0;
 };
+
+// A voice that reads nothing aloud: a replay's trace says what would be read.
+class SilentVoice final : public Voice {
+public:
+    void say(const std::string&, const std::string&) override {}
+    void stop() override {}
+};

@@ -87,16 +87,13 @@ void But::StartClock()
 // The clock: at 0 the shot goes with whatever power there is.
 void But::Timer_Timer()
 {
-    const int secondsLeft = std::stoi(Seconds.caption) - 1;
-    Seconds.caption = std::to_string(secondsLeft);
-    if (secondsLeft == 0) {
+    --SecondsLeft;
+    Seconds.caption = std::to_string(SecondsLeft);
+    if (SecondsLeft == 0) {
         keyPreview = false;
         TakeShot();
-        Timer.setEnabled(false);
     }
 }
-
-int But::power() const { return std::stoi(Perce.caption); }
 
 // D goes down on the panel while it is held; auto-repeat shows the same picture again.
 void But::sceneKeyDown(int keyCode, int)
@@ -110,19 +107,20 @@ void But::keyUp(int keyCode, int)
 {
     if (!keyPreview)
         return;
-    const int p = power();
-    if (p == kFullPower) {
+    if (Power == kFullPower) {
         TakeShot();
-        Timer.setEnabled(false);
     } else if (keyCode == kKeyD) {
         Press.setPicture(I1.picture());
         const float w = Barra.width;
         Barra.width = float(w + kBarGrowth) < kBarLimit ? w + kBarGrowth : kBarFull;
-        Perce.caption = std::to_string(p + 1);
+        ++Power;
+        Perce.caption = std::to_string(Power);
     }
 }
 
-// The kick: input is over for this scene; the power decides what happens to the ball.
+// The kick: input is over for this scene; the power decides what happens to the ball. It runs
+// the whole flight (seconds of game time, with the countdown's timer still ticking), so the shot
+// is marked taken first and the clock stopped before the flight begins.
 void But::TakeShot()
 {
     lingue().ShotTaken = kTrue;
@@ -133,10 +131,9 @@ void But::TakeShot()
     Timer.setEnabled(false);
     Press.setPicture(I1.picture());
     Tobi2.setPicture(I5.picture());
-    const int p = power();
-    if (p <= kWeakPower)
+    if (Power <= kWeakPower)
         WeakShot();
-    else if (p < kFullPower)
+    else if (Power < kFullPower)
         ChanceShot();
     else
         GreatGoalShot();
@@ -147,7 +144,7 @@ void But::ChanceShot()
 {
     runtime().randomize();
     ShotRoll = int(std::floor(runtime().rnd() * 100));
-    if (power() > ShotRoll)
+    if (Power > ShotRoll)
         GoalShot();
     else
         SavedShot();

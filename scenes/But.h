@@ -26,13 +26,13 @@ public:
     rt::Label Label3{*this, "Label3", {2040, 3960, 615, 375}, rt::kVisible, "sec"};
     rt::Sprite Barra{*this, "Barra", {305, 4500, 15, 315}, rt::kVisible, "power_bar"};
     rt::Sprite Image1{*this, "Image1", {240, 4440, 4380, 435}, rt::kVisible, "power_frame"};
-    // The seconds left: the clock's only store.
+    // Shows the seconds left.
     rt::Label Seconds{*this, "Seconds", {1440, 3960, 495, 375}, rt::kVisible, "12"};
     rt::Label Label4{*this, "Label4", {120, 3960, 1095, 375}, rt::kVisible, "Time :"};
     rt::Sprite Press{*this, "Press", {4200, 3600, 405, 690}, rt::kVisible, "key_d_up"};
     // The countdown and the outcome; its Tag holds where the countdown stands.
     rt::Label Conta{*this, "Conta", {0, 1560, 4815, 1335}, rt::kVisible, ""};
-    // The power in per cent: its only store.
+    // Shows the power in per cent.
     rt::Label Perce{*this, "Perce", {1320, 3600, 615, 375}, rt::kVisible, "0"};
     rt::Label Label2{*this, "Label2", {2040, 3600, 375, 375}, rt::kVisible, "%"};
     rt::Label Label1{*this, "Label1", {120, 3600, 1215, 375}, rt::kVisible, "Power :"};
@@ -54,19 +54,22 @@ public:
     Countdown countdown{Conta, "R"};
     int StepSize = 120;
     int ShotRoll = 0;
+    // The clock and the power live here; the panel's captions only show them, so a reworded
+    // caption never changes the game.
+    int SecondsLeft = 12;
+    int Power = 0;
 
     void load() override;
     void keyUp(int keyCode, int shift) override;
-    // Stops every timer of the scene; the stadium exit does so too before it closes the scene.
-    void StopTimers();
 
 private:
+    // Stops every timer of the scene and the ball, before the scene hands over to the next.
+    void StopTimers();
     void sceneKeyDown(int keyCode, int shift) override;
     void Ready_Timer();
     void StartClock();
     void Timer_Timer();
     void TmrBorlotti_Timer();
-    int power() const;
 
     void TakeShot();
     void ChanceShot();

@@ -13,6 +13,10 @@ using namespace rt;
 namespace {
 // The fork: the first leftward tick at or past this Left asks the question.
 constexpr float kQuestionLeft = 3360;
+// On the background: the road where it divides, and the lower road where it leaves the left
+// edge. A click on either sends the jeep left, past the fork.
+constexpr Rect kFork{2700, 2400, 1050, 825};
+constexpr Rect kRoadEnd{0, 3225, 900, 645};
 } // namespace
 
 Chemin::Chemin(Runtime& runtime) : PlayScene(runtime, kName, 8730, 4380, "road")
@@ -49,6 +53,11 @@ void Chemin::sceneKeyDown(int keyCode, int shift)
 }
 
 void Chemin::mouseUp(int, int, float x, float y) { walker.WalkToClick(x, y); }
+
+std::vector<Scene::ClickPlace> Chemin::clickPlaces() const
+{
+    return {{lingue().spokenName(Lingue::kFork), kFork}, {lingue().spokenName(Lingue::kRoadEnd), kRoadEnd}};
+}
 
 bool Chemin::inTheUpperRightCorner() const
 {

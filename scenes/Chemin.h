@@ -27,6 +27,8 @@ public:
 
     void load() override;
     void mouseUp(int button, int shift, float x, float y) override;
+    // The fork, where the road question comes, and the end of the lower road at the left.
+    std::vector<ClickPlace> clickPlaces() const override;
 
 private:
     void sceneKeyDown(int keyCode, int shift) override;

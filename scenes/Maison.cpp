@@ -6,6 +6,8 @@
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
+#include <cmath>
+
 using namespace rt;
 
 namespace {
@@ -53,6 +55,14 @@ void Maison::mouseUp(int, int, float x, float y)
 {
     if (Tobi.visible)
         walker.WalkToClick(x, y);
+}
+
+// The jeep's back third: the jeep's click walks Tobi, who is drawn over the jeep, to its front,
+// so a click here lands on the jeep while he walks there or stands in it.
+std::vector<Scene::ClickPlace> Maison::clickPlaces() const
+{
+    const Rect back{Tojeep.left, Tojeep.top, std::floor(Tojeep.width / 3), Tojeep.height};
+    return {{lingue().spokenName(Lingue::kJeep), back, Tobi.visible && Tojeep.visible}};
 }
 
 // Walks to the jeep, then waits, with clicks still live, until Tobi rests with his corner in it.

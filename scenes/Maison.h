@@ -25,6 +25,8 @@ public:
 
     void load() override;
     void mouseUp(int button, int shift, float x, float y) override;
+    // The jeep, while Tobi can still walk to it.
+    std::vector<ClickPlace> clickPlaces() const override;
 
 private:
     void sceneKeyDown(int keyCode, int shift) override;

@@ -4,7 +4,6 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
-#include "scenes/But.h"
 
 using namespace rt;
 
@@ -44,12 +43,6 @@ MezzoStadio::MezzoStadio(Runtime& runtime) : PlayScene(runtime, kName, 8970, 810
 }
 
 // Coming back from a missed penalty: that scene goes first.
-void MezzoStadio::load()
-{
-    if (But* but = runtime().findLoaded<But>())
-        but->unload();
-}
-
 // The countdown is over: Tobi sets off, and the arrows steer him.
 void MezzoStadio::StartRun()
 {

@@ -29,7 +29,6 @@ public:
     // The coach's rules, "Ready?", the figures and "Go!" on the caption Timer.
     Countdown countdown{Timer, "M", {{"R", "Ready?"}}};
 
-    void load() override;
     void keyUp(int keyCode, int shift) override;
 
 private:

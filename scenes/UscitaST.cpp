@@ -6,7 +6,6 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
-#include "scenes/But.h"
 #include "sound/Suoni.h"
 
 #include <cmath>
@@ -57,13 +56,8 @@ UscitaST::UscitaST(Runtime& runtime) : StadiumScene(runtime, kName, kOpening)
 // The penalty scene goes first, none of its timers running; then the exit music.
 void UscitaST::load()
 {
-    But* but = runtime().findLoaded<But>();
-    if (but)
-        but->StopTimers();
     suoni().SetMusic("\\Sndexit");
     SetFrames(2, 1);
-    if (but)
-        but->unload();
 }
 
 void UscitaST::Entra_Timer()

@@ -32,7 +32,8 @@ void Walker::useFacing(Sprite& facingLeft, Sprite& facingRight)
 void Walker::setTargets(float goalX, float goalY)
 {
     TargetY = goalY;
-    // A whole number of twips, rounded half to even as the original Long conversion does.
+    // A whole number of twips, rounded half to even (a target half-way between two twips goes to
+    // the even one): the rule every walk's end point in the story is set with.
     TargetX = int(std::nearbyint(goalX));
 }
 

@@ -24,24 +24,36 @@ list_files() {
   fi | while IFS= read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done | LC_ALL=C sort
 }
 
-# The comment line a file's header takes, or nothing for a file that is not a source file.
+# The comment line a file's header takes, left in $header; nothing for a file that is not a
+# source file. No subshell per file: the tree has hundreds.
 header_for() {
+  header=
   case $1 in
     tests/assets/fixtures/*) ;;
-    *.cpp|*.h) echo "// $gpl" ;;
-    *.metainfo.xml.in) echo "<!-- $cc0 -->" ;;
-    *.6.in) echo ".\\\" $gpl" ;;
-    *.sh|*.cmake|*/CMakeLists.txt|CMakeLists.txt|Makefile|debian/rules|.ci/run|tests/lsan.supp) echo "# $gpl" ;;
-    desktop/*.desktop.in) echo "# $gpl" ;;
-    assets/*.txt|assets/*.sfx|assets/*.tune) echo "# $gpl" ;;
+    *.cpp|*.h) header="// $gpl" ;;
+    *.metainfo.xml.in) header="<!-- $cc0 -->" ;;
+    *.6.in) header=".\\\" $gpl" ;;
+    *.sh|*.cmake|*/CMakeLists.txt|CMakeLists.txt|Makefile|debian/rules|.ci/run|tests/*.supp|.clang-tidy) header="# $gpl" ;;
+    desktop/*.desktop.in) header="# $gpl" ;;
+    assets/*.txt|assets/*.sfx|assets/*.tune) header="# $gpl" ;;
   esac
+}
+
+# Whether one of the file's first three lines carries an SPDX line.
+has_spdx() {
+  local line n=0
+  while [ $n -lt 3 ] && { IFS= read -r line || [ -n "$line" ]; }; do
+    [[ $line == *SPDX-License-Identifier:* ]] && return 0
+    n=$((n + 1))
+  done <"$1"
+  return 1
 }
 
 missing=0
 while IFS= read -r f; do
-  header=$(header_for "$f")
+  header_for "$f"
   [ -n "$header" ] || continue
-  head -n 3 "$f" | grep -qF "SPDX-License-Identifier:" && continue
+  has_spdx "$f" && continue
   if [ "$check" = 1 ]; then
     echo "no SPDX line: $f"
     missing=$((missing + 1))

@@ -4,7 +4,7 @@
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
-#include "shell/QuitConfirmation.h"
+#include "lang/QuitConfirmation.h"
 #include "sound/Suoni.h"
 
 using namespace rt;
@@ -20,6 +20,8 @@ PlayScene::PlayScene(Runtime& runtime, const char* name, float clientWidthTwips,
     picture = std::move(background);
     icon = "icon";
 }
+
+std::string PlayScene::spokenName() const { return m_lingue.spokenName(name()); }
 
 void PlayScene::closeRequested() { ConfirmQuit(runtime(), QuitAnswer); }
 

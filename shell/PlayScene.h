@@ -17,6 +17,9 @@ public:
     // Closing the window from the desktop asks as Esc does.
     void closeRequested() final;
 
+    // Where the player is, in the chosen language.
+    std::string spokenName() const override;
+
     int QuitAnswer = 0;
 
 protected:

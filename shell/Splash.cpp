@@ -8,10 +8,6 @@
 
 using namespace rt;
 
-namespace {
-constexpr float kMinimumScreenHeightPx = 600;
-}
-
 Splash::Splash(Runtime& runtime) : Scene(runtime, kName)
 {
     clientWidth = 6000;

@@ -8,6 +8,9 @@
 class Splash final : public rt::Scene {
 public:
     static constexpr const char* kName = "Splash";
+    // The screen height, in pixels, that the scenes need: below it the splash warns and ends the
+    // game, and the game is not scaled up so far that the screen falls below it.
+    static constexpr float kMinimumScreenHeightPx = 600;
     explicit Splash(rt::Runtime& runtime);
 
     rt::Timer Timer1{*this, "Timer1", 3000, true};

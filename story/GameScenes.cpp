@@ -11,7 +11,7 @@
 #include "scenes/MezzoStadio.h"
 #include "scenes/Stadio.h"
 #include "scenes/UscitaST.h"
-#include "shell/Inizio.h"
+#include "lang/Inizio.h"
 #include "shell/Musique.h"
 #include "shell/Splash.h"
 

@@ -38,6 +38,8 @@ HeadlessBackend::HeadlessBackend(Script script, std::ostream& out, Audio& length
 void HeadlessBackend::attach(Runtime& runtime)
 {
     m_runtime = &runtime;
+    runtime.input().onCommand = [this](const InputEvent& command) { runCommand(command); };
+    runtime.input().onMissed = [this](const InputEvent& event) { reportMissed(event); };
     for (const std::string& e : m_script.errors)
         error(e);
 }
@@ -47,7 +49,7 @@ void HeadlessBackend::trace(const std::string& line)
 {
     if (m_writeFailed)
         return;
-    m_out << std::llround(m_clock) << ' ' << line << '\n' << std::flush;
+    m_out << std::llround(m_game.now()) << ' ' << line << '\n' << std::flush;
     if (!m_out) {
         m_writeFailed = true;
         m_writeError = errno;
@@ -69,11 +71,12 @@ void HeadlessBackend::advanceTo(double ms)
     if (m_writeFailed)
         m_runtime->end(kWriteFailedStatus);
     if (ms > limit()) {
-        m_clock = std::max(m_clock, limit());
+        m_real = std::max(m_real, limit());
+        m_game.jump();
         trace(traceline::end());
         m_runtime->end(m_failed ? 1 : 0);
     }
-    m_clock = std::max(m_clock, ms);
+    m_real = std::max(m_real, ms);
 }
 
 void HeadlessBackend::waitForEvents(double deadlineMs)
@@ -81,14 +84,17 @@ void HeadlessBackend::waitForEvents(double deadlineMs)
     const double nextInput = m_nextEvent < m_script.events.size() ? m_script.events[m_nextEvent].at : kNever;
     // Nothing will ever happen again: the run is over at its limit.
     advanceTo(std::min({deadlineMs, nextInput, limit() + 1}));
-    postEventsUpTo(m_clock);
+    m_game.afterWait(deadlineMs);
+    postEventsUpTo(m_real);
 }
 
 void HeadlessBackend::pumpEvents(double)
 {
-    // Each pump takes a millisecond, so a waiting loop moves time on as a real one does.
-    advanceTo(m_clock + 1);
-    postEventsUpTo(m_clock);
+    // Each pump naps a millisecond, so a waiting loop moves time on as a real one does; the nap
+    // ends when it was to end.
+    advanceTo(m_real + 1);
+    m_game.afterWait(m_real);
+    postEventsUpTo(m_real);
 }
 
 // Adding 1 is exact while the sum stays in the binade of `clock`, so those steps are taken at
@@ -118,68 +124,81 @@ void HeadlessBackend::pumpWaiting(double deadlineMs)
     }
     const double nextInput = m_nextEvent < m_script.events.size() ? m_script.events[m_nextEvent].at : kNever;
     const double pastLimit = std::nextafter(limit(), kNever);
-    advanceTo(firstStepReaching(m_clock, std::min({deadlineMs, nextInput, pastLimit})));
-    postEventsUpTo(m_clock);
+    advanceTo(firstStepReaching(m_real, std::min({deadlineMs, nextInput, pastLimit})));
+    m_game.afterWait(m_real);
+    postEventsUpTo(m_real);
 }
 
 void HeadlessBackend::postEventsUpTo(double ms)
 {
-    while (m_nextEvent < m_script.events.size() && m_script.events[m_nextEvent].at <= ms)
-        post(m_script.events[m_nextEvent++]);
+    while (m_nextEvent < m_script.events.size() && m_script.events[m_nextEvent].at <= std::max(ms, m_real)) {
+        const ScriptEvent& e = m_script.events[m_nextEvent++];
+        if (e.kind != ScriptEvent::Kind::Wake) {
+            post(e);
+            continue;
+        }
+        // The recorded game came back from this wait late, and its clock jumped: so does this one
+        // (the events up to the new time come in this same wait).
+        advanceTo(e.toMs);
+        m_game.wokeLate(e.at);
+    }
 }
 
 void HeadlessBackend::post(const ScriptEvent& e)
 {
-    Runtime& rt = *m_runtime;
-    InputRouter& in = rt.input();
+    using Kind = InputEvent::Kind;
+    InputRouter& in = m_runtime->input();
     const InputSource any = InputSource::any();
     switch (e.kind) {
     case ScriptEvent::Kind::Key:
-        in.post([&in, any, e] { in.deliverKeyDown(any, e.code, e.shift); });
-        in.post([&in, any, e] { in.deliverKeyUp(any, e.code, e.shift); });
+        in.post(InputEvent::key(Kind::KeyDown, any, e.code, e.shift));
+        in.post(InputEvent::key(Kind::KeyUp, any, e.code, e.shift));
         break;
-    case ScriptEvent::Kind::Down: in.post([&in, any, e] { in.deliverKeyDown(any, e.code, e.shift); }); break;
-    case ScriptEvent::Kind::Up: in.post([&in, any, e] { in.deliverKeyUp(any, e.code, e.shift); }); break;
-    case ScriptEvent::Kind::Click: in.post([&in, any, e] { in.deliverMouseUp(any, e.code, e.shift, e.x, e.y); }); break;
-    case ScriptEvent::Kind::Close:
-        in.post([this, &rt, &in, any, e] {
-            if (e.text.empty())
-                in.deliverCloseRequest(any);
-            else if (Scene* scene = rt.scenes().findLoaded(e.text))
-                in.deliverCloseRequest(InputSource::from(*scene));
-            else
-                error("no loaded scene " + quoted(e.text) + " to close");
-        });
-        break;
+    case ScriptEvent::Kind::Down: in.post(InputEvent::key(Kind::KeyDown, any, e.code, e.shift)); break;
+    case ScriptEvent::Kind::Up: in.post(InputEvent::key(Kind::KeyUp, any, e.code, e.shift)); break;
+    case ScriptEvent::Kind::Click: in.post(InputEvent::click(any, e.code, e.shift, e.x, e.y)); break;
+    // Without a name, the window that has input; with one, that scene's window.
+    case ScriptEvent::Kind::Close: in.post(InputEvent::named(Kind::Close, any, e.text)); break;
     case ScriptEvent::Kind::Answer:
         // No box was open at its time: it answers the next box to open.
         if (!m_usedAnswers.contains(m_nextEvent - 1))
             m_script.answers.push_back(e.code);
         break;
-    case ScriptEvent::Kind::Press:
-        in.post([this, &in, any, e] {
-            if (!in.deliverPress(any, e.text))
-                error("no visible button " + quoted(e.text) + " in the window that has input");
-        });
-        break;
-    case ScriptEvent::Kind::Choose:
-        in.post([this, &in, any, e] {
-            if (!in.deliverChoose(any, e.text))
-                error("no item " + quoted(e.text) + " in the window that has input");
-        });
-        break;
+    case ScriptEvent::Kind::Press: in.post(InputEvent::named(Kind::Press, any, e.text)); break;
+    case ScriptEvent::Kind::Choose: in.post(InputEvent::named(Kind::Choose, any, e.text)); break;
+    case ScriptEvent::Kind::Wake: break;  // a move of the clock, made as it is reached
     case ScriptEvent::Kind::Dump:
-        in.post([this, &rt, e] {
-            const std::string fields = dumpByName(rt, e.text);
-            if (fields.empty())
-                error("nothing to dump called " + quoted(e.text));
-            else
-                trace(traceline::dump(fields));
-        });
+    case ScriptEvent::Kind::Snap: {
+        // The command runs in its turn among the input; its code is its place in the script.
+        InputEvent command = InputEvent::named(Kind::Command, any, e.text);
+        command.code = int(m_nextEvent - 1);
+        in.post(std::move(command));
         break;
-    case ScriptEvent::Kind::Snap:
-        in.post([this, e] { snap(e.text); });
-        break;
+    }
+    }
+}
+
+void HeadlessBackend::runCommand(const InputEvent& command)
+{
+    const ScriptEvent& e = m_script.events.at(std::size_t(command.code));
+    if (e.kind == ScriptEvent::Kind::Snap) {
+        snap(e.text);
+        return;
+    }
+    const std::string fields = dumpByName(*m_runtime, e.text);
+    if (fields.empty())
+        error("nothing to dump called " + quoted(e.text));
+    else
+        trace(traceline::dump(fields));
+}
+
+void HeadlessBackend::reportMissed(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputEvent::Kind::Press: error("no visible button " + quoted(event.text) + " in the window that has input"); break;
+    case InputEvent::Kind::Choose: error("no item " + quoted(event.text) + " in the window that has input"); break;
+    case InputEvent::Kind::Close: error("no loaded scene " + quoted(event.text) + " to close"); break;
+    default: break;
     }
 }
 
@@ -222,9 +241,15 @@ int HeadlessBackend::messageBox(const std::string& prompt, int flags, const std:
         if (m_script.answers.empty()) {
             m_usedAnswers.insert(i);
             advanceTo(e.at);
+            m_game.jump();
             return e.code;
         }
         break;
+    }
+    // The recorded session ended with the box open: the replay ends there as well.
+    if (m_script.answers.empty() && m_script.endsInBox) {
+        trace(traceline::end());
+        m_runtime->end(m_failed ? 1 : 0);
     }
     if (m_script.answers.empty()) {
         trace(traceline::stall(flags, title, prompt));
@@ -247,13 +272,24 @@ double HeadlessBackend::random()
 }
 
 // Seeded from the virtual clock, so a replay draws the same numbers every time.
-void HeadlessBackend::randomize() { m_random.seed(unsigned(std::llround(m_clock))); }
+void HeadlessBackend::randomize() { m_random.seed(unsigned(std::llround(m_game.now()))); }
 
 void HeadlessBackend::TracingAudio::playEffect(const std::string& path, bool wait)
 {
     m_backend.trace(traceline::sound(soundName(path), wait));
-    if (wait)
-        m_backend.m_clock += m_lengths.effectLengthMs(path);
+    if (!wait)
+        return;
+    std::deque<double>& holds = m_backend.m_script.holds;
+    const double length = holds.empty() ? m_lengths.effectLengthMs(path) : holds.front();
+    if (!holds.empty())
+        holds.pop_front();
+    const double until = m_backend.m_game.hold(length);
+    // A recorded session cut while the cue sounded ends before what follows it; a script's own
+    // end lets the story run on to its next wait.
+    if (m_backend.m_script.cut)
+        m_backend.advanceTo(until);
+    else
+        m_backend.m_real = until;
 }
 
 void HeadlessBackend::TracingAudio::setMusic(const std::string& path) { m_backend.trace(traceline::music(soundName(path))); }

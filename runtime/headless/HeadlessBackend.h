@@ -35,7 +35,8 @@ public:
     // once a waiting cue has added its length).
     static double firstStepReaching(double clock, double target);
 
-    double nowMs() override { return m_clock; }
+    // The game's time, on the script's virtual clock by the real game's rules.
+    GameClock& clock() override { return m_game; }
     void waitForEvents(double deadlineMs) override;
     void pumpEvents(double deadlineMs) override;
     void pumpWaiting(double deadlineMs) override;
@@ -70,9 +71,14 @@ private:
     };
 
     double limit() const;
+    // The virtual clock moves on to `ms` (never back); past the run's limit, the run ends there.
     void advanceTo(double ms);
     void postEventsUpTo(double ms);
     void post(const ScriptEvent& event);
+    // A dump or snap line of the script, in its turn among the input.
+    void runCommand(const InputEvent& command);
+    // A press, a choice or a close that found nothing to take it: an error line.
+    void reportMissed(const InputEvent& event);
     void snap(const std::string& file);
     void error(const std::string& text);
 
@@ -82,7 +88,8 @@ private:
     std::string m_folder;
     std::unique_ptr<PictureStore> m_pictures;  // sizes for sprites, images for `snap`
     Runtime* m_runtime = nullptr;
-    double m_clock = 0;
+    double m_real = 0;  // the virtual clock: the time the script's events come at
+    GameClock m_game{[this] { return m_real; }};
     std::size_t m_nextEvent = 0;
     std::set<std::size_t> m_usedAnswers;  // timed answers a box has taken before their time came
     std::mt19937 m_random;

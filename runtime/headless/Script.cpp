@@ -20,7 +20,7 @@ constexpr int kMaxKeyCode = 0xFFFF;
 constexpr int kMaxShift = 7;  // Shift 1, Ctrl 2, Alt 4
 constexpr int kMaxScreenPx = 20000;
 constexpr std::size_t kMaxLineBytes = 65536;
-constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} * 1024 * 1024;
 
 using Words = std::vector<std::string>;
 
@@ -96,6 +96,21 @@ std::optional<int> replyCode(const std::string& word)
     return std::nullopt;
 }
 
+// The numbers after a line's command, each accepted by `good`, added to `into`; false (and
+// nothing added) when there are none or one is bad.
+template <class Good> bool numbers(const Words& w, Good good, std::deque<double>& into)
+{
+    std::deque<double> read;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        const auto value = number(w[i]);
+        if (!value || !good(*value))
+            return false;
+        read.push_back(*value);
+    }
+    into.insert(into.end(), read.begin(), read.end());
+    return !read.empty();
+}
+
 // Parses the part of an `at` line after the time; returns an error text or nothing.
 std::optional<std::string> parseEvent(const std::string& line, const Words& w, ScriptEvent& e)
 {
@@ -142,6 +157,14 @@ std::optional<std::string> parseEvent(const std::string& line, const Words& w, S
             return std::string("answer takes one of ok, yes or no");
         e.kind = ScriptEvent::Kind::Answer;
         e.code = *reply;
+        return std::nullopt;
+    }
+    if (verb == "wake") {
+        const std::optional<double> to = w.size() != 4 ? std::nullopt : timeMs(w[3]);
+        if (!to || *to < e.at)
+            return std::string("wake takes the time the wait ended at, no earlier than its own");
+        e.kind = ScriptEvent::Kind::Wake;
+        e.toMs = *to;
         return std::nullopt;
     }
     if (verb == "close") {
@@ -192,7 +215,7 @@ Script parseScript(std::istream& in)
         }
         scriptBytes += got;
         if (scriptBytes > kMaxScriptBytes) {
-            script.unreadable = "the script is longer than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+            script.unreadable = "the script is longer than " + std::to_string(kMaxScriptBytes / (std::size_t{1024} * 1024)) + " MB";
             break;
         }
         std::string line(buffer.data(), in.eof() ? got : got - 1); // without its newline
@@ -204,6 +227,12 @@ Script parseScript(std::istream& in)
         const auto fail = [&](const std::string& why) {
             script.errors.push_back("line " + std::to_string(lineNumber) + ": " + why + ": " + escaped(line));
         };
+        // Every line is written whole, newline and all: a last line without one was cut short
+        // (a full disk), and what it says may be only the start of what it was to say.
+        if (in.eof()) {
+            fail("the line is cut short (no newline at its end) and is not run");
+            break;
+        }
         const std::string& command = w[0];
         if (command == "screen") {
             auto width = w.size() == 3 ? integer(w[1], 1, kMaxScreenPx) : std::nullopt;
@@ -243,19 +272,11 @@ Script parseScript(std::istream& in)
             else
                 fail("answer takes ok, yes or no");
         } else if (command == "roll") {
-            std::deque<double> rolls;
-            bool good = w.size() > 1;
-            for (std::size_t i = 1; i < w.size(); ++i) {
-                auto r = number(w[i]);
-                if (r && *r >= 0 && *r < 1)
-                    rolls.push_back(*r);
-                else
-                    good = false;
-            }
-            if (good)
-                script.rolls.insert(script.rolls.end(), rolls.begin(), rolls.end());
-            else
+            if (!numbers(w, [](double r) { return r >= 0 && r < 1; }, script.rolls))
                 fail("roll takes numbers in [0, 1)");
+        } else if (command == "hold") {
+            if (!numbers(w, [](double ms) { return ms >= 0 && ms <= kMaxTimeMs; }, script.holds))
+                fail("hold takes lengths from 0 to 2147483648 ms");
         } else if (command == "at") {
             auto at = w.size() >= 3 ? timeMs(w[1]) : std::nullopt;
             if (!at) {
@@ -274,12 +295,15 @@ Script parseScript(std::istream& in)
             }
             lastAt = *at;
             script.events.push_back(std::move(e));
-        } else if (command == "end") {
+        } else if (command == "end" || command == "cut" || command == "unanswered") {
             auto at = w.size() == 2 ? timeMs(w[1]) : std::nullopt;
-            if (!at)
-                fail("end needs a time from 0 to 2147483648");
-            else
+            if (!at) {
+                fail(command + " needs a time from 0 to 2147483648");
+            } else {
                 script.end = *at;
+                script.cut = command != "end";
+                script.endsInBox = command == "unanswered";
+            }
         } else {
             fail("unknown command " + quoted(command));
         }

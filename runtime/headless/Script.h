@@ -11,13 +11,14 @@
 namespace rt {
 
 struct ScriptEvent {
-    enum class Kind { Key, Down, Up, Click, Press, Choose, Dump, Snap, Answer, Close };
+    enum class Kind { Key, Down, Up, Click, Press, Choose, Dump, Snap, Answer, Close, Wake };
     double at = 0;
     Kind kind = Kind::Key;
     int code = 0;    // key code, mouse button for clicks, the reply for answers (1 OK, 6 Yes, 7 No)
     int shift = 0;
     float x = 0;
     float y = 0;
+    double toMs = 0;   // for a wake: the time the wait ended at
     std::string text;  // button name, item text, dump target, snapshot file or the scene to close
 };
 
@@ -35,8 +36,11 @@ struct Script {
     int screenHeightPx = 768;
     std::deque<int> answers;   // message box replies: 1 OK, 6 Yes, 7 No
     std::deque<double> rolls;  // values for the random draws
+    std::deque<double> holds;  // how long each waiting cue holds, in ms (then: its file's length)
     std::vector<ScriptEvent> events;
     std::optional<double> end;
+    bool cut = false;        // `cut T`: the recorded session was cut at T; a cue sounding past T ends the run
+    bool endsInBox = false;  // `unanswered T`: cut at T with a platform box open
     std::optional<ScriptStart> start;
     bool speak = false;  // `speak`: self-voicing is on, and the trace shows what is read aloud
     bool mute = false;   // `mute`: the run starts with all sound off, as the game's --mute

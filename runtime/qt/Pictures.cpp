@@ -66,6 +66,22 @@ const QImage& PictureStore::image(const std::string& name)
     return found->second;
 }
 
+QIcon PictureStore::icon(const std::string& name)
+{
+    constexpr int kLargestIconPx = 256;
+    QIcon icon;
+    const QImage base = image(name);
+    if (base.isNull())
+        return icon;
+    for (const char* drawnSize : {"16", "24", "48"})
+        if (const QImage& drawn = image(name + drawnSize); !drawn.isNull())
+            icon.addPixmap(QPixmap::fromImage(drawn));
+    icon.addPixmap(QPixmap::fromImage(base));
+    for (int factor = 2; base.width() * factor <= kLargestIconPx; factor *= 2)
+        icon.addPixmap(QPixmap::fromImage(base.scaled(base.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
+}
+
 void PictureStore::decodeAllInBackground()
 {
     m_decoding = std::async(std::launch::async, [] {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QIcon>
 #include <QImage>
 
 #include "runtime/Pictures.h"
@@ -23,6 +24,10 @@ public:
     std::optional<PixelSize> size(const std::string& name);
     // The picture named NAME (resource :/pictures/NAME.png); a null image when there is none.
     const QImage& image(const std::string& name);
+    // The window icon NAME in the sizes a desktop asks for: NAME16, NAME24 and NAME48 where they
+    // are drawn at their size, NAME itself, and NAME grown by whole factors up to 256 pixels with
+    // nearest-neighbour, so the pixel art stays sharp. An empty icon when NAME is missing.
+    QIcon icon(const std::string& name);
     // A cursor made from a picture whose hot spot is stored with it; none when the picture is missing.
     std::optional<QCursor> cursor(const std::string& name) const;
     // Decodes every picture on a thread of its own, so that no scene's first paint waits for its

@@ -40,11 +40,10 @@ constexpr double kPumpNapMs = 1000;
 constexpr double kExposeWaitMs = 500;
 // The game's icon among the pictures: the figure holding up the game's title.
 constexpr const char* kGameIcon = "icon";
-// A timer this late or later no longer ticks at its own time: the game's time jumps to the real
-// clock, and the timer ticks once (a machine too slow for the game never falls ever further behind).
-constexpr double kLongestCatchUpMs = 100;
 // A wake-up timer's longest wait; the loop simply waits again if the deadline is further off.
 constexpr double kLongestNapMs = 3'600'000;
+// How often the audio device is looked at: one lost with the sound server is opened again.
+constexpr int kAudioWatchMs = 1000;
 
 QRect startScreenGeometry()
 {
@@ -73,15 +72,18 @@ void widenForTitle(QMessageBox& box)
 // The desktop's message box, centred on the window it belongs to once its size is known.
 class MessageBox final : public QMessageBox {
 public:
-    explicit MessageBox(QWidget* owner) : QMessageBox(owner) {}
+    MessageBox(QWidget* owner, const QWidget* centredOn) : QMessageBox(owner), m_centredOn(centredOn) {}
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);  // fixes the box's size
-        if (const QWidget* owner = parentWidget())
-            move(owner->frameGeometry().center() - rect().center());
+        if (m_centredOn)
+            move(m_centredOn->mapToGlobal(m_centredOn->rect().center()) - rect().center());
     }
+
+private:
+    const QWidget* m_centredOn;
 };
 
 } // namespace
@@ -99,37 +101,72 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
     m_clock.start();
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_audioWatch, &QTimer::timeout, [this] { m_audio->reopenIfLost(); });
+    m_audioWatch.start(kAudioWatchMs);
     askForDetectableAutoRepeat();
     installSceneAccessibility();
     m_pictures.decodeAllInBackground();
     // A window without an icon of its own shows the game's in the task bar and window list.
-    if (const QImage& icon = m_pictures.image(kGameIcon); !icon.isNull())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    if (const QIcon icon = m_pictures.icon(kGameIcon); !icon.isNull())
+        QApplication::setWindowIcon(icon);
 }
 
-QtBackend::~QtBackend() = default;
+QtBackend::~QtBackend()
+{
+    for (auto& [scene, window] : m_windows)
+        if (window->isStage())
+            letGoOfScenesInside(*window);
+    for (auto& window : m_retired)
+        if (window->isStage())
+            letGoOfScenesInside(*window);
+    m_retired.clear();
+    m_windows.clear();
+}
+
+// Qt deletes a widget's children with it, but the backend owns every scene's window: a stage that
+// goes first lets go of the windows still inside it.
+void QtBackend::letGoOfScenesInside(SceneWindow& stage)
+{
+    // A copy: letting a window go takes it out of the stage's list.
+    const QObjectList children = stage.children();  // NOLINT(performance-unnecessary-copy-initialization)
+    for (QObject* child : children) {
+        if (auto* window = dynamic_cast<SceneWindow*>(child)) {
+            window->hide();
+            window->setParent(nullptr);
+        }
+    }
+}
 
 double QtBackend::realNowMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
 void QtBackend::startClock()
 {
     m_clock.restart();
-    m_gameNow = 0;
+    m_game.restart();
 }
 
 void QtBackend::waitForEvents(double deadlineMs)
 {
-    m_retired.clear();
-    while (!m_runtime->input().hasPendingInput() && realNowMs() < deadlineMs)
-        sleepUntil(deadlineMs, QEventLoop::AllEvents);
-    catchUp(deadlineMs);
+    releaseRetired();
+    while (!m_runtime->input().hasPendingInput() && realNowMs() < deadlineMs) {
+        // A window left on the screen is looked at again when the exposure it waits for comes.
+        sleepUntil(m_retired.empty() ? deadlineMs : std::min(deadlineMs, m_retiredAt + kExposeWaitMs), QEventLoop::AllEvents);
+        releaseRetired();
+    }
+    m_game.afterWait(deadlineMs);
 }
 
-void QtBackend::catchUp(double deadlineMs)
+void QtBackend::releaseRetired()
 {
-    const double real = realNowMs();
-    const double target = real - deadlineMs > kLongestCatchUpMs ? real : std::min(real, deadlineMs);
-    m_gameNow = std::max(m_gameNow, target);
+    // A window still on the screen (the picker) stays there until the windows shown after it are
+    // exposed, so the desktop never shows between them; the game never waits for that.
+    const bool retiredOnScreen = std::any_of(m_retired.begin(), m_retired.end(), [](const auto& w) { return w->isVisible(); });
+    if (retiredOnScreen && realNowMs() < m_retiredAt + kExposeWaitMs)
+        for (auto& [scene, window] : m_windows)
+            if (scene->visible() && window->isWindow() && window->isVisible() && window->windowHandle()
+                && !window->windowHandle()->isExposed())
+                return;
+    m_retired.clear();
 }
 
 // One sleep in Qt's event wait, ended by any event or by the deadline.
@@ -147,7 +184,7 @@ void QtBackend::pumpEvents(double deadlineMs)
     if (!m_runtime->input().hasPendingInput())
         waitForEvents(std::min(deadlineMs, realNowMs() + kPumpNapMs));
     else
-        catchUp(deadlineMs);
+        m_game.afterWait(deadlineMs);
 }
 
 int QtBackend::messageBox(const std::string& prompt, int flags, const std::optional<std::string>& title)
@@ -155,8 +192,10 @@ int QtBackend::messageBox(const std::string& prompt, int flags, const std::optio
     // The box belongs to the window that has input: the desktop centres it on that window, keeps
     // it above and groups it there, with no task bar entry of its own.
     Scene* input = m_runtime->scenes().inputWindow();
-    SceneWindow* owner = input ? windowOf(*input) : nullptr;
-    MessageBox box(owner);
+    SceneWindow* inputWindow = input ? windowOf(*input) : nullptr;
+    // Inside the stage the box belongs to the stage, and is centred on the scene that has input.
+    QWidget* owner = inputWindow ? inputWindow->window() : nullptr;
+    MessageBox box(owner, inputWindow);
     box.setText(QString::fromStdString(prompt));
     box.setWindowTitle(title ? QString::fromStdString(*title) : QGuiApplication::applicationDisplayName());
     // A question needs no minimise or maximise button; the close button answers as Esc does.
@@ -176,13 +215,11 @@ int QtBackend::messageBox(const std::string& prompt, int flags, const std::optio
     // Timers stand still while the box is open: the runtime's dispatcher is not running.
     const int answer = box.exec();
     // The box held the thread: the game's time jumps to now, and timers that fell due tick once.
-    m_gameNow = std::max(m_gameNow, realNowMs());
+    m_game.jump();
     // The keyboard goes back to the window that had it; without a window manager nobody else
     // gives it back.
-    if (owner) {
-        owner->raise();
-        owner->activateWindow();
-    }
+    if (inputWindow)
+        inputWindow->takeKeyboard();
     if (yesNo)
         return answer == QMessageBox::Yes ? kIdYes : kIdNo;
     return kIdOk;
@@ -198,12 +235,21 @@ void QtBackend::randomize()
 float QtBackend::screenWidthTwips() { return float(m_screen.width()) * kTwipsPerPixel; }
 float QtBackend::screenHeightTwips() { return float(m_screen.height()) * kTwipsPerPixel; }
 
+void QtBackend::setWindowed(bool windowed)
+{
+    m_windowed = windowed;
+    if (windowed)
+        m_screen.setSize(m_screen.size().boundedTo(QSize(1024, 768)));
+}
+
 void QtBackend::sceneShown(Scene& scene, bool)
 {
     auto& window = m_windows[&scene];
     if (!window) {
-        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_pictures, m_screen.topLeft(),
-                                               windowBelow(scene));
+        SceneWindow* stage = stageFor(scene);
+        window = std::make_unique<SceneWindow>(*m_runtime, scene, m_heldKeys, m_pictures,
+                                               stage ? QPoint() : m_screen.topLeft(), stage ? nullptr : windowBelow(scene),
+                                               stage, m_windowed);
         // A click on a choice list opens the desktop's menu of its items.
         for (Control* c : scene.controls())
             if (auto* list = c->as<ChoiceList>())
@@ -211,15 +257,41 @@ void QtBackend::sceneShown(Scene& scene, bool)
     }
     window->syncGeometry();
     if (!window->isVisible())
-        window->show();
-    if (scene.takesInput) {
-        window->raise();
-        window->activateWindow();
-    }
+        showWindow(*window);
+    stackInShownOrder();
+    if (scene.takesInput)
+        window->takeKeyboard();
     // The window is mapped and painted while the loop waits for the scene's first tick; the
     // story does not wait for the desktop, so its times stay those of a replay. Before the thread
     // is held (present), every window is exposed and painted.
     window->update();
+}
+
+void QtBackend::showWindow(SceneWindow& window)
+{
+    // On Wayland only the compositor places windows: the stage asks for the whole screen.
+    if (window.isStage() && !m_windowed && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        window.showFullScreen();
+    else
+        window.show();
+}
+
+SceneWindow* QtBackend::stageFor(const Scene& scene) const
+{
+    if (scene.windowState == WindowState::Maximized)
+        return nullptr;
+    for (const Scene* shown : m_runtime->scenes().shownBottomToTop())
+        if (SceneWindow* window = windowOf(*shown); window && window->isStage())
+            return window;
+    return nullptr;
+}
+
+void QtBackend::stackInShownOrder()
+{
+    // Inside the stage, later shown scenes lie over earlier ones, as the runtime keeps them.
+    for (const Scene* shown : m_runtime->scenes().shownBottomToTop())
+        if (SceneWindow* window = windowOf(*shown); window && window->onStage())
+            window->raise();
 }
 
 SceneWindow* QtBackend::windowBelow(const Scene& scene) const
@@ -229,7 +301,7 @@ SceneWindow* QtBackend::windowBelow(const Scene& scene) const
     if (it == shown.rend())
         return nullptr;
     for (++it; it != shown.rend(); ++it)
-        if (SceneWindow* window = windowOf(**it))
+        if (SceneWindow* window = windowOf(**it); window && !window->onStage())
             return window;
     return nullptr;
 }
@@ -250,11 +322,12 @@ void QtBackend::present()
             continue;
         window->syncGeometry();
         if (!window->isVisible())
-            window->show();
+            showWindow(*window);
         waitUntilExposed(*window);
         if (window->recordScene() || !window->frameShown())
             window->repaint();
         window->syncAccessibility();
+        window->retellKeyboardAfterHold();
     }
 }
 
@@ -263,17 +336,19 @@ void QtBackend::sceneUnloaded(Scene& scene)
     // The window goes off the screen at once; it is destroyed when the loop next waits, so that
     // tearing it down does not hold up the scene that follows.
     if (auto found = m_windows.find(&scene); found != m_windows.end()) {
-        found->second->retire();
+        // A top-level window (the picker) stays on the screen until the windows that follow it are:
+        // the desktop behind never shows between the picker and the stage.
+        found->second->retire(found->second->onStage());
+        if (found->second->isStage())
+            letGoOfScenesInside(*found->second);
         m_retired.push_back(std::move(found->second));
+        m_retiredAt = realNowMs();
         m_windows.erase(found);
     }
     // The keyboard goes back to the window that now has input (the scene behind a closed box).
-    if (Scene* top = m_runtime->scenes().inputWindow()) {
-        if (SceneWindow* window = windowOf(*top)) {
-            window->raise();
-            window->activateWindow();
-        }
-    }
+    if (Scene* top = m_runtime->scenes().inputWindow())
+        if (SceneWindow* window = windowOf(*top))
+            window->takeKeyboard();
 }
 
 void QtBackend::refresh()
@@ -291,14 +366,14 @@ void QtBackend::refresh()
 void QtBackend::bringToFront()
 {
     for (Scene* scene : m_runtime->scenes().shownBottomToTop()) {
-        if (SceneWindow* window = windowOf(*scene)) {
+        if (SceneWindow* window = windowOf(*scene); window && !window->onStage()) {
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             window->raise();
         }
     }
     if (Scene* top = m_runtime->scenes().inputWindow())
         if (SceneWindow* window = windowOf(*top))
-            window->activateWindow();
+            window->takeKeyboard();
 }
 
 void QtBackend::trace(const std::string& line)
@@ -307,18 +382,18 @@ void QtBackend::trace(const std::string& line)
         m_traceSink(realNowMs(), line);
 }
 
-// The effect plays on the device; the wait is the game's own, so it lasts the file's length on
-// the game's clock: device latency, buffering and a stalled device change nothing, as in a replay.
+// The effect plays on the device; the wait is the game's own, so it lasts the file's length from
+// the moment the device took it: device latency, buffering and a stalled device change nothing.
 void QtBackend::HeldAudio::playEffect(const std::string& path, bool wait)
 {
     m_backend.trace(traceline::sound(soundName(path), wait));
     m_backend.m_audio->playEffect(path, false);
     if (!wait)
         return;
-    const double until = m_backend.m_gameNow + m_backend.m_audio->effectLengthMs(path);
+    const double until = m_backend.m_game.hold(m_backend.m_audio->effectLengthMs(path));
+    // NOLINTNEXTLINE(cert-flp30-c): what is left is read from the clock each pass, never stepped.
     for (double left = until - m_backend.realNowMs(); left > 0; left = until - m_backend.realNowMs())
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
-    m_backend.m_gameNow = std::max(m_backend.m_gameNow, until);
 }
 
 void QtBackend::HeldAudio::setMusic(const std::string& path)

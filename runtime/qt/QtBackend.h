@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real platform: one top-level window per shown scene, the real clock, the desktop's message
+// The real platform: the stage, one top-level window that every scene from the backdrop on is
+// drawn inside (the splash and the picker come before it, as windows of their own), the real clock, the desktop's message
 // box, and SDL2_mixer for sound. Qt only collects input into the runtime's queue and paints;
 // every game handler runs from the runtime's dispatcher.
 #pragma once
@@ -36,10 +37,8 @@ public:
     QtBackend(std::unique_ptr<Audio> audio, std::string programFolder);
     ~QtBackend() override;
 
-    // The game's time: the real clock as the thread last came back from a wait, or the time the
-    // timer that is ticking was due. It stands still while handlers run, so the time a handler
-    // or a late paint takes never shifts a schedule.
-    double nowMs() override { return m_gameNow; }
+    // The game's time, on the real clock below.
+    GameClock& clock() override { return m_game; }
     // The real clock, in milliseconds since the backend was made or its clock was started.
     double realNowMs() const;
     // The clock starts again at 0: the story begins now (the program's own start-up is not part
@@ -65,6 +64,10 @@ public:
     // Trace lines go to `sink` from now on (null: nowhere), stamped with the real clock.
     void setTraceSink(std::function<void(double realMs, const std::string& line)> sink) { m_traceSink = std::move(sink); }
 
+    // The stage is an ordinary window the size of the game's screen (the smallest of 1024 x 768 and
+    // the screen) rather than the whole screen. Before the first scene is shown.
+    void setWindowed(bool windowed);
+
     // Another start asked for the game: its windows come to the front, and the one that has input
     // takes the keyboard.
     void bringToFront();
@@ -77,8 +80,8 @@ protected:
 
 private:
     // The device, with the waiting effects held by the game's clock (a waiting effect holds the
-    // thread until one effect's length after the game's time, whatever the device does), and
-    // each cue in the trace.
+    // thread for its whole length from when it starts, whatever the device does), and each cue
+    // in the trace.
     class HeldAudio final : public Audio {
     public:
         explicit HeldAudio(QtBackend& backend) : m_backend(backend) {}
@@ -92,28 +95,36 @@ private:
         QtBackend& m_backend;
     };
 
-    // The thread is back from a wait that was to end at deadlineMs: the game's time moves on to
-    // the real clock, but no further than that deadline (the next timer), so a tick that comes
-    // late happens at its own time, as in a replay. Far behind, it catches up at once.
-    void catchUp(double deadlineMs);
     // The window of the scene shown last before this one that is still on screen: the one the
     // new window is shown over.
     SceneWindow* windowBelow(const Scene& scene) const;
+    // The stage a scene is drawn inside: the shown backdrop's window; none for the backdrop itself,
+    // or while no backdrop is shown (the splash, the picker).
+    SceneWindow* stageFor(const Scene& scene) const;
+    void showWindow(SceneWindow& window);
+    void stackInShownOrder();
+    static void letGoOfScenesInside(SceneWindow& stage);
     void waitUntilExposed(SceneWindow& window);
+    // Destroys the windows of unloaded scenes; while one still on the screen waits for the windows
+    // now shown to be exposed (at most kExposeWaitMs), they all stay for a later wait.
+    void releaseRetired();
     void sleepUntil(double deadlineMs, QEventLoop::ProcessEventsFlags flags);
 
     Runtime* m_runtime = nullptr;
     std::unique_ptr<Audio> m_audio;
     HeldAudio m_heldAudio{*this};
-    double m_gameNow = 0;
+    GameClock m_game{[this] { return realNowMs(); }};
     std::function<void(double, const std::string&)> m_traceSink;
     std::string m_folder;
     QRect m_screen;  // the game's screen, in desktop pixels
+    bool m_windowed = false;
     QElapsedTimer m_clock;
     QTimer m_wake;
+    QTimer m_audioWatch;
     std::mt19937 m_random;
     std::map<const Scene*, std::unique_ptr<SceneWindow>> m_windows;
-    std::vector<std::unique_ptr<SceneWindow>> m_retired;  // off the screen, destroyed at the next wait
+    std::vector<std::unique_ptr<SceneWindow>> m_retired;  // off the scene, destroyed at a later wait
+    double m_retiredAt = 0;                                // when the latest of them was retired
     HeldKeys m_heldKeys;
     PictureStore m_pictures;
 };

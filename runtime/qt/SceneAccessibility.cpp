@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace rt {
 
@@ -48,13 +49,37 @@ bool isExposed(const Control& control)
     }
 }
 
+// What a box says: the text of its shown labels, in reading order.
+std::string boxLine(const Scene& scene)
+{
+    std::vector<const Label*> labels;
+    for (const Control* c : scene.controls())
+        if (const auto* label = c->as<Label>(); label && label->visible && !label->caption.empty())
+            labels.push_back(label);
+    std::stable_sort(labels.begin(), labels.end(), [](const Label* a, const Label* b) {
+        return a->top != b->top ? a->top < b->top : a->left < b->left;
+    });
+    std::string line;
+    for (const Label* label : labels)
+        line += (line.empty() ? "" : " ") + label->caption;
+    return line;
+}
+
+std::optional<Scene::ClickPlace> placeOf(const Scene& scene, std::size_t index)
+{
+    std::vector<Scene::ClickPlace> places = scene.clickPlaces();
+    if (index >= places.size())
+        return std::nullopt;
+    return std::move(places[index]);
+}
+
 // The parts every drawn child shares: its window, its place on the desktop and its parent.
 class DrawnInterface : public QAccessibleInterface {
 public:
     explicit DrawnInterface(SceneWindow& window) : m_window(window) {}
 
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_window.windowHandle(); }
+    QWindow* window() const override { return m_window.window()->windowHandle(); }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(&m_window); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -188,6 +213,56 @@ private:
     std::size_t m_index;
 };
 
+// A place in the picture that a click leads to (Scene::clickPlaces). It takes no keyboard; its
+// click is the mouse's click at the middle of the place, asked for through the window.
+class PlaceInterface final : public DrawnInterface, public QAccessibleActionInterface {
+public:
+    PlaceInterface(SceneWindow& window, std::size_t index) : DrawnInterface(window), m_index(index) {}
+
+    static QString clickAction() { return QStringLiteral("click"); }
+
+    // A scene keeps its places; one that lost this one leaves it invalid.
+    bool isValid() const override { return place().has_value(); }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto p = place();
+        return t == QAccessible::Name && p ? qs(p->name) : QString();
+    }
+    QRect rect() const override
+    {
+        const auto p = place();
+        return p ? m_window.desktopRect(p->area) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const auto p = place();
+        s.invalid = !p;
+        s.invisible = !p || !p->shown || !m_window.isVisible();
+        s.offscreen = s.invisible;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {clickAction()}; }
+    void doAction(const QString& action) override
+    {
+        const auto p = place();
+        if (action == clickAction() && p && p->shown)
+            m_window.postClick(p->area.left + p->area.width / 2, p->area.top + p->area.height / 2);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    std::optional<Scene::ClickPlace> place() const { return placeOf(m_window.scene(), m_index); }
+
+    std::size_t m_index;
+};
+
 // The window itself: a dialogue when it is a box over a play scene, else a window; its name is
 // its caption (the speaker, in the dialogue box); its children are the drawn controls.
 class SceneWindowInterface final : public QAccessibleWidget {
@@ -197,16 +272,72 @@ public:
     {
     }
 
-    int childCount() const override { return controls() ? controls()->count() : 0; }
-    QAccessibleInterface* child(int index) const override { return controls() ? controls()->child(index) : nullptr; }
-    int indexOfChild(const QAccessibleInterface* child) const override { return controls() ? controls()->indexOf(child) : -1; }
+    // A scene says where the player is when it can; else a scene drawn inside the stage is named
+    // by its caption, as a window of its own is.
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* widget = qobject_cast<const QWidget*>(object());
+        if (t == QAccessible::Name && widget) {
+            if (const auto* window = dynamic_cast<const SceneWindow*>(widget); window && !window->retired())
+                if (std::string where = window->scene().spokenName(); !where.empty())
+                    return qs(where);
+            if (!widget->isWindow())
+                return widget->windowTitle();
+        }
+        // A box's line is its description too: a screen reader that passes over a label of a
+        // word or two ("Retry?") when it reads the box out reads this instead.
+        if (t == QAccessible::Description)
+            if (const auto* window = dynamic_cast<const SceneWindow*>(widget); window && window->isBoxOverScene() && !window->retired())
+                return qs(boxLine(window->scene()));
+        return QAccessibleWidget::text(t);
+    }
+
+    // The drawn controls first, then the scenes drawn inside this window (the stage's), bottom to top.
+    int childCount() const override { return controlCount() + int(scenesInside().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < controlCount())
+            return controls() ? controls()->child(index) : nullptr;
+        const std::vector<SceneWindow*> inside = scenesInside();
+        const auto at = std::size_t(index - controlCount());
+        return at < inside.size() ? QAccessible::queryAccessibleInterface(inside[at]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const std::vector<SceneWindow*> inside = scenesInside();
+        if (auto found = std::find(inside.begin(), inside.end(), child->object()); found != inside.end())
+            return controlCount() + int(found - inside.begin());
+        return controls() ? controls()->indexOf(child) : -1;
+    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
+        const std::vector<SceneWindow*> inside = scenesInside();
+        for (auto it = inside.rbegin(); it != inside.rend(); ++it)
+            if ((*it)->isVisible() && QRect((*it)->mapToGlobal(QPoint(0, 0)), (*it)->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(*it);
         return controls() ? controls()->childAt(QPoint(x, y)) : nullptr;
     }
-    QAccessibleInterface* focusChild() const override { return controls() ? controls()->focused() : nullptr; }
+    QAccessibleInterface* focusChild() const override
+    {
+        for (SceneWindow* inside : scenesInside())
+            if (inside->hasFocus())
+                return QAccessible::queryAccessibleInterface(inside);
+        return controls() ? controls()->focused() : nullptr;
+    }
 
 private:
+    int controlCount() const { return controls() ? controls()->count() : 0; }
+    // The visible scene windows inside this one, in stacking order.
+    std::vector<SceneWindow*> scenesInside() const
+    {
+        std::vector<SceneWindow*> inside;
+        if (auto* window = dynamic_cast<SceneWindow*>(object()); window && window->isStage())
+            for (QObject* child : window->children())
+                if (auto* scene = dynamic_cast<SceneWindow*>(child); scene && scene->isVisible())
+                    inside.push_back(scene);
+        return inside;
+    }
+
     // Null once the window is being torn down or its scene is gone.
     AccessibleControls* controls() const
     {
@@ -222,7 +353,6 @@ QAccessibleInterface* sceneWindowFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-ControlInterface* asControl(QAccessible::Id id) { return static_cast<ControlInterface*>(QAccessible::accessibleInterface(id)); }
 
 } // namespace
 
@@ -249,12 +379,18 @@ AccessibleControls::AccessibleControls(SceneWindow& window) : m_window(window)
         const QAccessible::Id id = QAccessible::registerAccessibleInterface(iface);
         if (const auto* list = c->as<ChoiceList>()) {
             std::vector<QAccessible::Id> items;
+            items.reserve(list->items.size());
             for (int i = 0; i < int(list->items.size()); ++i)
                 items.push_back(QAccessible::registerAccessibleInterface(new ListItemInterface(window, *iface, i)));
             m_items.insert(m_items.end(), items.begin(), items.end());
             iface->setItems(std::move(items));
         }
-        m_children.push_back({c, id, shownText(*c), isShown(*c)});
+        m_children.push_back({c, -1, id, shownText(*c), isShown(*c)});
+    }
+    const std::vector<Scene::ClickPlace> places = window.scene().clickPlaces();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(new PlaceInterface(window, i));
+        m_children.push_back({nullptr, int(i), id, places[i].name, places[i].shown});
     }
 }
 
@@ -277,12 +413,18 @@ int AccessibleControls::indexOf(const QAccessibleInterface* child) const
 
 QAccessibleInterface* AccessibleControls::childAt(QPoint global) const
 {
-    // The same hit test as a click: the control in front takes the point.
+    // The same hit test as a click: the control in front takes the point; else a place there.
     const QPointF twips = m_window.twipsAt(global);
     const Control* hit = m_window.scene().controlAt(float(twips.x()), float(twips.y()));
     for (const Child& child : m_children)
-        if (child.control == hit)
+        if (hit && child.control == hit)
             return QAccessible::accessibleInterface(child.id);
+    const std::vector<Scene::ClickPlace> places = m_window.scene().clickPlaces();
+    for (const Child& child : m_children) {
+        const auto at = std::size_t(child.place);
+        if (child.place >= 0 && at < places.size() && places[at].shown && places[at].area.contains(float(twips.x()), float(twips.y())))
+            return QAccessible::accessibleInterface(child.id);
+    }
     return nullptr;
 }
 
@@ -297,7 +439,7 @@ QAccessibleInterface* AccessibleControls::focused() const
 {
     const Control* focus = focusedControl();
     for (const Child& child : m_children)
-        if (child.control == focus)
+        if (focus && child.control == focus)
             return QAccessible::accessibleInterface(child.id);
     return nullptr;
 }
@@ -306,20 +448,26 @@ void AccessibleControls::sync()
 {
     const Control* focus = focusedControl();
     QAccessibleInterface* chosen = nullptr;  // the item a list with the keyboard moved to
+    const std::vector<Scene::ClickPlace> places = m_window.scene().clickPlaces();
     for (Child& child : m_children) {
-        if (std::string name = shownText(*child.control); name != child.name) {
+        const Scene::ClickPlace* place = child.place >= 0 && std::size_t(child.place) < places.size()
+            ? &places[std::size_t(child.place)] : nullptr;
+        if (!child.control && !place)
+            continue;
+        if (std::string name = child.control ? shownText(*child.control) : place->name; name != child.name) {
             child.name = std::move(name);
-            ControlInterface* iface = asControl(child.id);
+            QAccessibleInterface* iface = QAccessible::accessibleInterface(child.id);
             QAccessibleEvent event(iface, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
-            if (const auto* list = child.control->as<ChoiceList>(); list && child.control == focus) {
+            const auto* list = child.control ? child.control->as<ChoiceList>() : nullptr;
+            if (list && child.control == focus) {
                 const auto item = std::find(list->items.begin(), list->items.end(), list->text);
                 chosen = iface->child(int(item - list->items.begin()));
             }
         }
-        if (const bool visible = isShown(*child.control); visible != child.visible) {
+        if (const bool visible = child.control ? isShown(*child.control) : place->shown; visible != child.visible) {
             child.visible = visible;
-            QAccessibleEvent event(asControl(child.id), visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            QAccessibleEvent event(QAccessible::accessibleInterface(child.id), visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             QAccessible::updateAccessibility(&event);
         }
     }

@@ -23,7 +23,8 @@ void installSceneAccessibility();
 
 // The drawn controls of one window as accessible children: buttons (press), labels and text
 // boxes (their text), choice lists (their items, each chosen by its press), in reading order,
-// top to bottom and left to right. Hidden controls stay in the list, marked invisible. The
+// top to bottom and left to right; then the places a click leads to (click), in the scene's
+// order. Hidden controls and places stay in the list, marked invisible. The
 // children's state last told to the desktop is kept, so that a change goes out as an event.
 class AccessibleControls {
 public:
@@ -50,7 +51,8 @@ public:
 
 private:
     struct Child {
-        const Control* control;
+        const Control* control;  // null for a place
+        int place;               // the place's index among the scene's, or -1 for a control
         QAccessible::Id id;
         std::string name;  // as last told
         bool visible;      // as last told

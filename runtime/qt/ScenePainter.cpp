@@ -174,7 +174,8 @@ void drawTextBox(QPainter& p, const TextBox& t)
     drawBevel(p, r, false);
     const QFont font = toQFont(t.font);
     p.save();
-    p.setClipRect(r);
+    // Within the window's own clip: text scrolled above the client area is not drawn outside it.
+    p.setClipRect(r, Qt::IntersectClip);
     p.setFont(font);
     p.setPen(toQColor(t.foreColor));
     const QRectF inside = r.adjusted(3, 2, -3, -2);
@@ -196,7 +197,7 @@ void drawPictureBox(QPainter& p, const PictureBox& b, PictureStore& pictures)
 {
     const QRectF r = pxRect(b.rect());
     p.save();
-    p.setClipRect(r);
+    p.setClipRect(r, Qt::IntersectClip);
     p.fillRect(r, toQColor(b.backColor));
     if (const QImage& image = pictures.image(b.picture); !image.isNull())
         p.drawImage(r.topLeft(), image);
@@ -324,7 +325,8 @@ QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx, PictureSt
     QPainter painter(&screen);
     for (const Scene* scene : runtime.scenes().shownBottomToTop()) {
         painter.save();
-        painter.translate(px(scene->left()), px(scene->top()));
+        // At the whole pixel the window is placed at on the screen, so lines step as they do there.
+        painter.translate(double(std::lround(px(scene->left()))), double(std::lround(px(scene->top()))));
         paintSceneWindow(painter, *scene, pictures);
         painter.restore();
     }

@@ -4,6 +4,8 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/Scene.h"
+#include "runtime/Trace.h"
+#include "runtime/qt/KeyCodes.h"
 #include "runtime/qt/PaintRecord.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/ScenePainter.h"
@@ -21,7 +23,9 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rt {
 
@@ -43,39 +47,6 @@ int mouseButtonCode(Qt::MouseButton button)
 
 } // namespace
 
-int virtualKeyCode(int key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 'A' + (key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return '0' + (key - Qt::Key_0);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyEnter;
-    case Qt::Key_Escape: return kKeyEsc;
-    case Qt::Key_Space: return kKeySpace;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;  // X11 names Shift+Tab Backtab; the shift state says Shift
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return kKeyUp;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return kKeyDown;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
     int shift = 0;
@@ -90,51 +61,88 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 
 namespace {
 
-// Posts a key of the game's to the runtime, as coming from this window; keys the game has no
-// code for go nowhere.
-void postKey(Runtime& runtime, Scene& scene, const QKeyEvent& event, void (InputRouter::*deliver)(const InputSource&, int, int))
+bool switchesScreen(const QKeyEvent& event)
 {
-    const int code = virtualKeyCode(event.key());
-    if (code == 0)
-        return;
-    const int shift = shiftState(event.modifiers());
-    InputRouter& input = runtime.input();
-    input.post([&input, deliver, source = InputSource::from(scene), code, shift] { (input.*deliver)(source, code, shift); });
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return event.key() == Qt::Key_F11 || (enter && (event.modifiers() & Qt::AltModifier));
+}
+
+// Posts a key to the runtime, as coming from this window: every key has a code.
+void postKey(Runtime& runtime, Scene& scene, const QKeyEvent& event, InputEvent::Kind kind)
+{
+    const int code = virtualKeyCode(PlatformKey::from(event));
+    runtime.input().post(InputEvent::key(kind, InputSource::from(scene), code, shiftState(event.modifiers())));
 }
 
 } // namespace
 
 SceneWindow::SceneWindow(Runtime& runtime, Scene& scene, HeldKeys& heldKeys, PictureStore& pictures, QPoint screenOrigin,
-                         SceneWindow* owner)
-    : m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys), m_pictures(pictures)
+                         SceneWindow* owner, SceneWindow* stage, bool windowed)
+    : QWidget(stage), m_runtime(runtime), m_scene(scene), m_screenOrigin(screenOrigin), m_heldKeys(heldKeys),
+      m_pictures(pictures), m_windowed(windowed && isStageScene()), m_stage(isStageScene() && !stage)
+{
+    if (stage)
+        setUpInsideStage();
+    else
+        setUpAsTopLevel(owner);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setWindowTitle(titleFor(scene));
+    // Only a window of its own shows an icon (title bar, task bar); one inside the stage would
+    // only send the desktop every size of it for nothing.
+    if (!stage)
+        if (const QIcon icon = m_pictures.icon(scene.icon); !icon.isNull())
+            setWindowIcon(icon);
+    syncGeometry();
+}
+
+void SceneWindow::setUpAsTopLevel(SceneWindow* owner)
 {
     // A window shown over another is its transient: window managers and compositors keep it above
     // its owner whatever is clicked, and Qt names the owner to X11 only for dialogue windows.
-    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
-    if (!scene.takesInput)
+    Qt::WindowFlags flags = owner ? Qt::Dialog : Qt::Window;
+    // The game draws its frames itself; only the stage as an ordinary window has the desktop's.
+    if (!m_windowed)
+        flags |= Qt::FramelessWindowHint;
+    if (!m_scene.takesInput && !isStageScene())
         flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);
     if (owner) {
         winId();
         windowHandle()->setTransientParent(owner->windowHandle());
     }
-    // One task bar entry for the game, its play scene: not the backdrop, not a box over a scene.
+    // One task bar entry for the game: the stage, or before it the scene shown first.
     const bool overScene = owner && owner->scene().takesInput;
-    m_boxOverScene = overScene && scene.takesInput;
-    if (!scene.takesInput || overScene)
+    m_boxOverScene = overScene && m_scene.takesInput;
+    if ((!m_scene.takesInput && !isStageScene()) || overScene)
         keepOffTaskbar(*this);
     else if (owner)
         showAsNormalWindow(*this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(scene.takesInput ? Qt::StrongFocus : Qt::NoFocus);
-    setWindowTitle(titleFor(scene));
+    // The stage takes no focus itself: a click inside it would move the keyboard away from the
+    // scene that has it. Keys typed while no scene inside has it reach the stage's own scene.
+    setFocusPolicy(m_scene.takesInput ? Qt::StrongFocus : Qt::NoFocus);
     // Scripts and window managers can still tell the scenes apart by their role.
-    setWindowRole(QString::fromStdString(scene.name()));
-    if (const QImage& icon = m_pictures.image(scene.icon); !icon.isNull())
-        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-    syncGeometry();
+    setWindowRole(QString::fromStdString(m_scene.name()));
 }
+
+void SceneWindow::setUpInsideStage()
+{
+    // A box over a play scene is a dialogue to screen readers, as it was as a window of its own.
+    m_boxOverScene = m_scene.takesInput && std::any_of(m_runtime.scenes().shownBottomToTop().begin(),
+                                                        m_runtime.scenes().shownBottomToTop().end(), [&](const Scene* s) {
+                                                            return s != &m_scene && s->takesInput && s->visible();
+                                                        });
+    // Clicks never move the keyboard inside the stage: the game gives it to the scene that has input.
+    setFocusPolicy(Qt::NoFocus);
+    // On X11 each scene stays an X window of its own, named by its caption, so tools still find it.
+    if (onX11()) {
+        nameChildWindow(*this, titleFor(m_scene), QString::fromStdString(m_scene.name()));
+        // Qt activates a native window that is clicked, which would take the keyboard from the box.
+        windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+}
+
+bool SceneWindow::isStageScene() const { return m_scene.windowState == WindowState::Maximized; }
 
 SceneWindow::~SceneWindow()
 {
@@ -146,15 +154,80 @@ SceneWindow::~SceneWindow()
 
 void SceneWindow::syncGeometry()
 {
-    const QRect wanted(m_screenOrigin + QPoint(pixels(m_scene.left()), pixels(m_scene.top())),
-                       QSize(pixels(m_scene.width()), pixels(m_scene.height())));
-    if (size() != wanted.size())
+    const int k = zoom();
+    const QRect wanted(screenOrigin() + QPoint(pixels(m_scene.left()), pixels(m_scene.top())) * k,
+                       QSize(pixels(m_scene.width()), pixels(m_scene.height())) * k);
+    if (m_windowed) {
+        // The desktop places and sizes an ordinary window; it never gets smaller than the game.
+        if (minimumSize() != wanted.size()) {
+            setMinimumSize(wanted.size());
+            resize(wanted.size());
+        }
+    } else if (size() != wanted.size())
         setFixedSize(wanted.size());
-    if (pos() != wanted.topLeft())
+    // Once shown, a windowed stage stays where the desktop or the player put it: moving it would
+    // also take it out of full screen.
+    if (pos() != wanted.topLeft() && !(m_windowed && isVisible()))
         move(wanted.topLeft());
     const QString title = titleFor(m_scene);
-    if (windowTitle() != title)
+    if (windowTitle() != title) {
         setWindowTitle(title);
+        if (onStage() && onX11())
+            nameChildWindow(*this, title, QString::fromStdString(m_scene.name()));
+    }
+}
+
+QPoint SceneWindow::screenOrigin() const
+{
+    return onStage() ? static_cast<const SceneWindow*>(parentWidget())->centredGameScreen() : m_screenOrigin;
+}
+
+QPoint SceneWindow::centredGameScreen() const
+{
+    const QSize game = QSize(pixels(m_scene.width()), pixels(m_scene.height())) * m_zoomInside;
+    return QPoint(std::max(0, (width() - game.width()) / 2), std::max(0, (height() - game.height()) / 2));
+}
+
+void SceneWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The stage keeps the game screen centred: the scenes inside it follow.
+    if (isStage()) {
+        if (m_windowed) {
+            const QSize game(pixels(m_scene.width()), pixels(m_scene.height()));
+            m_zoomInside = std::max(1, std::min(width() / std::max(1, game.width()), height() / std::max(1, game.height())));
+        }
+        for (QObject* child : children())
+            if (auto* window = dynamic_cast<SceneWindow*>(child))
+                window->syncGeometry();
+    }
+}
+
+int SceneWindow::zoom() const { return onStage() ? static_cast<const SceneWindow*>(parentWidget())->m_zoomInside : 1; }
+
+bool SceneWindow::switchFullScreen()
+{
+    QWidget& stage = *window();
+    const bool full = !stage.isFullScreen();
+    if (full) {
+        stage.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        stage.showFullScreen();
+    } else {
+        stage.showNormal();
+    }
+    return full;
+}
+
+void SceneWindow::takeKeyboard()
+{
+    if (onStage()) {
+        setFocus(Qt::OtherFocusReason);
+        window()->raise();
+        window()->activateWindow();
+    } else {
+        raise();
+        activateWindow();
+    }
 }
 
 QString SceneWindow::titleFor(const Scene& scene)
@@ -164,7 +237,10 @@ QString SceneWindow::titleFor(const Scene& scene)
 
 bool SceneWindow::recordScene()
 {
-    QByteArray record = recordPainting(size(), [&](QPainter& painter) { paintSceneWindow(painter, m_scene, m_pictures); });
+    QByteArray record = recordPainting(size(), [&](QPainter& painter) {
+        painter.scale(zoom(), zoom());
+        paintSceneWindow(painter, m_scene, m_pictures);
+    });
     if (record == m_record)
         return false;
     m_record = std::move(record);
@@ -179,32 +255,58 @@ void SceneWindow::paintEvent(QPaintEvent*)
     // The painter may leave a device pixel of the corner untouched at a scale: it is black, never
     // whatever the window showed before.
     painter.fillRect(rect(), Qt::black);
+    painter.scale(zoom(), zoom());
     paintSceneWindow(painter, m_scene, m_pictures);
     m_frameShown = true;
 }
 
-void SceneWindow::keyPressEvent(QKeyEvent* event)
+SceneWindow& SceneWindow::keyboardWindow()
 {
+    // X11 reports a key on the window under the pointer when it lies inside the focused one: inside
+    // the stage a key belongs to the scene that has the keyboard, wherever the pointer is.
+    if (!onStage() && !isStage())
+        return *this;
+    auto* focused = dynamic_cast<SceneWindow*>(window()->focusWidget());
+    return focused && !focused->m_retired ? *focused : static_cast<SceneWindow&>(*window());
+}
+
+void SceneWindow::keyPressEvent(QKeyEvent* event) { keyboardWindow().keyPressed(*event); }
+
+void SceneWindow::keyReleaseEvent(QKeyEvent* event) { keyboardWindow().keyReleased(*event); }
+
+void SceneWindow::keyPressed(const QKeyEvent& event)
+{
+    // F11 and Alt+Enter switch the stage between full screen and a window; no scene sees them.
+    if (switchesScreen(event) && (onStage() || isStage())) {
+        if (!event.isAutoRepeat() && !m_heldKeys.pressIsRepeat(event))
+            m_runtime.trace(traceline::fullScreen(switchFullScreen()));
+        return;
+    }
     // Auto-repeat presses are real key downs: a held key keeps sending them. But a key already
     // held when this window took the keyboard (Enter that closed the window before) is not
     // pressed here: its repeats would answer a box the player has not even seen.
-    const bool repeat = m_heldKeys.pressIsRepeat(*event);
+    const bool repeat = m_heldKeys.pressIsRepeat(event);
     if (!repeat) {
-        m_keysDown.insert(event->key());
-    } else if (!m_keysDown.contains(event->key())) {
+        m_keysDown.insert(event.key());
+    } else if (!m_keysDown.contains(event.key())) {
         return;
     }
-    postKey(m_runtime, m_scene, *event, &InputRouter::deliverKeyDown);
+    postKey(m_runtime, m_scene, event, InputEvent::Kind::KeyDown);
 }
 
-void SceneWindow::keyReleaseEvent(QKeyEvent* event)
+void SceneWindow::keyReleased(const QKeyEvent& event)
 {
-    // X11 and Wayland pair every auto-repeat press with a release; a held key gets one key up.
-    if (event->isAutoRepeat())
+    if (switchesScreen(event) && (onStage() || isStage())) {
+        if (!event.isAutoRepeat())
+            m_heldKeys.released(event.key());
         return;
-    m_heldKeys.released(event->key());
-    m_keysDown.erase(event->key());
-    postKey(m_runtime, m_scene, *event, &InputRouter::deliverKeyUp);
+    }
+    // X11 and Wayland pair every auto-repeat press with a release; a held key gets one key up.
+    if (event.isAutoRepeat())
+        return;
+    m_heldKeys.released(event.key());
+    m_keysDown.erase(event.key());
+    postKey(m_runtime, m_scene, event, InputEvent::Kind::KeyUp);
 }
 
 QPointF SceneWindow::clientOrigin() const
@@ -213,12 +315,12 @@ QPointF SceneWindow::clientOrigin() const
     if (m_scene.windowState == WindowState::Maximized)
         return {0, 0};
     const float frame = m_scene.frameThickness() / kTwipsPerPixel;
-    return {frame, frame + m_scene.titleHeight() / kTwipsPerPixel};
+    return QPointF(frame, frame + m_scene.titleHeight() / kTwipsPerPixel) * zoom();
 }
 
 QPointF SceneWindow::clientTwips(const QPointF& windowPos) const
 {
-    return (windowPos - clientOrigin()) * kTwipsPerPixel;
+    return (windowPos - clientOrigin()) / zoom() * kTwipsPerPixel;
 }
 
 void SceneWindow::mousePressEvent(QMouseEvent* event)
@@ -228,25 +330,29 @@ void SceneWindow::mousePressEvent(QMouseEvent* event)
     if (!onTitle)
         return;
     // Wayland windows know neither their place nor the pointer's on the desktop: the compositor
-    // moves them, if it agrees to.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // moves them, if it agrees to. Inside the stage the game moves its scenes itself.
+    if (!onStage() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         windowHandle()->startSystemMove();
         return;
     }
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    m_dragOffset = placePoint(*event) - pos();
+}
+
+QPoint SceneWindow::placePoint(const QMouseEvent& event) const
+{
+    const QPoint global = event.globalPosition().toPoint();
+    return onStage() ? parentWidget()->mapFromGlobal(global) : global;
 }
 
 void SceneWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragOffset) {
         // The window moves at once; the scene's place follows through the runtime's queue.
-        const QPoint to = event->globalPosition().toPoint() - *m_dragOffset;
+        const QPoint to = placePoint(*event) - *m_dragOffset;
         move(to);
-        const float left = float(to.x() - m_screenOrigin.x()) * kTwipsPerPixel;
-        const float top = float(to.y() - m_screenOrigin.y()) * kTwipsPerPixel;
-        m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), left, top] {
-            input.deliverMove(source, left, top);
-        });
+        const float left = float(to.x() - screenOrigin().x()) / float(zoom()) * kTwipsPerPixel;
+        const float top = float(to.y() - screenOrigin().y()) / float(zoom()) * kTwipsPerPixel;
+        m_runtime.input().post(InputEvent::move(InputSource::from(m_scene), left, top));
         return;
     }
     updateCursor(event->position());
@@ -264,9 +370,7 @@ void SceneWindow::mouseReleaseEvent(QMouseEvent* event)
     const QPointF at = clientTwips(event->position());
     const int shift = shiftState(event->modifiers());
     // Raw input only: the runtime finds what is under the point when it delivers the click.
-    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), button, shift, at] {
-        input.deliverMouseUp(source, button, shift, float(at.x()), float(at.y()));
-    });
+    m_runtime.input().post(InputEvent::click(InputSource::from(m_scene), button, shift, float(at.x()), float(at.y())));
 }
 
 void SceneWindow::openChoices(ChoiceList& list)
@@ -278,12 +382,13 @@ void SceneWindow::openChoices(ChoiceList& list)
         if (item == list.text)
             menu.setActiveAction(action);
     }
-    const QPointF below = clientOrigin() + QPointF(list.left, list.top + list.height) / kTwipsPerPixel;
-    menu.setMinimumWidth(int(list.width / kTwipsPerPixel));
+    const QPointF below = clientOrigin() + QPointF(list.left, list.top + list.height) / kTwipsPerPixel * zoom();
+    menu.setMinimumWidth(int(list.width / kTwipsPerPixel) * zoom());
     // The menu only reports the choice; the runtime's dispatcher runs the list's handler.
     const QAction* chosen = nullptr;
     {
         const Waits::Guard wait(m_runtime.waits(), "Menu");
+        const InputRouter::PlatformWindow open(m_runtime.input());
         chosen = menu.exec(mapToGlobal(below.toPoint()));
     }
     if (chosen)
@@ -294,24 +399,28 @@ void SceneWindow::postChoice(const std::string& item)
 {
     if (m_retired)
         return;
-    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), item] {
-        input.deliverChoose(source, item);
-    });
+    m_runtime.input().post(InputEvent::named(InputEvent::Kind::Choose, InputSource::from(m_scene), item));
 }
 
 void SceneWindow::postPress(const std::string& buttonName)
 {
     if (m_retired)
         return;
-    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene), buttonName] {
-        input.deliverPress(source, buttonName);
-    });
+    m_runtime.input().post(InputEvent::named(InputEvent::Kind::Press, InputSource::from(m_scene), buttonName));
+}
+
+void SceneWindow::postClick(float x, float y)
+{
+    const InputSource source = InputSource::from(m_scene);
+    if (m_retired || !m_runtime.input().takesAskedInput(source))
+        return;
+    m_runtime.input().post(InputEvent::click(source, kLeftButton, 0, x, y));
 }
 
 QRect SceneWindow::desktopRect(const Rect& twips) const
 {
-    const QPointF corner = clientOrigin() + QPointF(twips.left, twips.top) / kTwipsPerPixel;
-    const QSizeF size = QSizeF(twips.width, twips.height) / kTwipsPerPixel;
+    const QPointF corner = clientOrigin() + QPointF(twips.left, twips.top) / kTwipsPerPixel * zoom();
+    const QSizeF size = QSizeF(twips.width, twips.height) / kTwipsPerPixel * zoom();
     return QRect(mapToGlobal(corner.toPoint()), size.toSize());
 }
 
@@ -333,11 +442,12 @@ void SceneWindow::syncAccessibility()
     accessibleControls()->sync();
 }
 
-void SceneWindow::retire()
+void SceneWindow::retire(bool hideNow)
 {
     m_retired = true;
     m_accessible.reset();
-    hide();
+    if (hideNow)
+        hide();
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)
@@ -347,7 +457,44 @@ void SceneWindow::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_retired)
         return;
-    m_runtime.input().post([&input = m_runtime.input(), source = InputSource::from(m_scene)] { input.deliverCloseRequest(source); });
+    m_runtime.input().post(InputEvent::named(InputEvent::Kind::Close, InputSource::from(m_scene), {}));
+}
+
+bool SceneWindow::focusNextPrevChild(bool)
+{
+    // Tab is the game's key (it moves the keyboard between a scene's controls), never Qt's.
+    return false;
+}
+
+void SceneWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardJustTaken = true;
+    announceKeyboardControlSoon();
+}
+
+void SceneWindow::retellKeyboardAfterHold()
+{
+    if (!std::exchange(m_keyboardJustTaken, false) || m_retired || !QAccessible::isActive())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_retired || !hasFocus())
+            return;
+        if (accessibleControls()->focused()) {
+            announceKeyboardControlSoon();
+            return;
+        }
+        QAccessibleEvent event(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+void SceneWindow::announceKeyboardControlSoon()
+{
+    if (m_retired || !QAccessible::isActive())
+        return;
+    accessibleControls()->forgetFocus();
+    QTimer::singleShot(0, this, [this] { syncAccessibility(); });
 }
 
 void SceneWindow::focusOutEvent(QFocusEvent* event)
@@ -392,12 +539,9 @@ bool SceneWindow::event(QEvent* event)
             break;
         }
     }
-    if (event->type() == QEvent::WindowActivate && m_accessible && QAccessible::isActive()) {
-        // Qt tells the bus that the window is active after this; the control that has the
-        // keyboard inside it is told after that, so a screen reader lands on the control.
-        m_accessible->forgetFocus();
-        QTimer::singleShot(0, this, [this] { syncAccessibility(); });
-    }
+    // Qt tells the bus that the window is active after this.
+    if (event->type() == QEvent::WindowActivate)
+        announceKeyboardControlSoon();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPointF at = clientTwips(help->pos());

@@ -4,6 +4,7 @@
 
 #include "runtime/qt/X11Display.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <X11/Xatom.h>
@@ -31,5 +32,25 @@ void showAsNormalWindow(QWidget& window)
     Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
     XChangeProperty(display, Window(window.winId()), XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&normal), 1);
+    XFlush(display);
+}
+
+bool onX11() { return x11Display() != nullptr; }
+
+void nameChildWindow(QWidget& window, const QString& name, const QString& role)
+{
+    Display* display = x11Display();
+    if (!display)
+        return;
+    const Window id = Window(window.winId());
+    const QByteArray utf8Name = name.toUtf8();
+    const QByteArray utf8Role = role.toUtf8();
+    const auto bytes = [](const QByteArray& text) { return reinterpret_cast<const unsigned char*>(text.constData()); };
+    XChangeProperty(display, id, XA_WM_NAME, XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    bytes(utf8Name), int(utf8Name.size()));
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False), 8,
+                    PropModeReplace, bytes(utf8Name), int(utf8Name.size()));
+    XChangeProperty(display, id, XInternAtom(display, "WM_WINDOW_ROLE", False), XA_STRING, 8, PropModeReplace,
+                    bytes(utf8Role), int(utf8Role.size()));
     XFlush(display);
 }

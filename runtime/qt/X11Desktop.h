@@ -3,6 +3,7 @@
 // so Xlib's names meet no game type.
 #pragma once
 
+class QString;
 class QWidget;
 
 // The window gets no task bar or pager entry of its own (the backdrop, the boxes): the game shows
@@ -13,3 +14,11 @@ void keepOffTaskbar(QWidget& window);
 // made it a dialogue to name its owner: window managers leave dialogues off the task bar. Call
 // after the native window exists and before it is first shown. Does nothing off X11.
 void showAsNormalWindow(QWidget& window);
+
+// Names a scene drawn inside the stage as its own X window (a child of the stage's), so that
+// tools that find windows by name or role (xdotool, xwininfo, xprop) find it as they find a
+// top-level window. Makes the widget native. Does nothing off X11.
+void nameChildWindow(QWidget& window, const QString& name, const QString& role);
+
+// Whether the game runs on an X11 server (child windows can be native X windows there).
+bool onX11();

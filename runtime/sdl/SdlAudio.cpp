@@ -24,11 +24,15 @@ constexpr Uint16 kFormat = AUDIO_S16SYS;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 constexpr int kEffectChannel = 0;
-// The original player ran 6 dB below full scale, which is half the amplitude.
+// Music plays 6 dB below full scale (half the amplitude), so effects stand out over it.
 constexpr int kMusicVolume = MIX_MAX_VOLUME / 2;
 constexpr Uint32 kPollMs = 4;
 // A waiting effect gives up this long after its length, so a stalled device cannot hang the game.
 constexpr double kWaitSlackMs = 1000;
+// A lost device that cannot be opened again is tried again this often, on the dummy meanwhile.
+constexpr Uint64 kReopenEveryMs = 2000;
+// SDL numbers its open devices from 1; the mixer opens one.
+constexpr SDL_AudioDeviceID kHighestDeviceId = 32;
 
 struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -41,8 +45,8 @@ using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 // Caps on what a file beside the game may hold. The game's own effects last at most a few seconds
 // and its tunes under a minute; a waiting effect holds the whole game for its length.
-constexpr SoundLimits kEffectLimits{.maxBytes = 4 * 1024 * 1024, .maxMs = 30'000};
-constexpr SoundLimits kMusicLimits{.maxBytes = 16 * 1024 * 1024, .maxMs = std::numeric_limits<double>::infinity()};
+constexpr SoundLimits kEffectLimits{.maxBytes = std::size_t{4} * 1024 * 1024, .maxMs = 30'000};
+constexpr SoundLimits kMusicLimits{.maxBytes = std::size_t{16} * 1024 * 1024, .maxMs = std::numeric_limits<double>::infinity()};
 
 // Only WAV and OGG reach SDL2_mixer, named as such: its MP3, MOD and MIDI decoders would try
 // their luck on random bytes and some of them talk on stderr.
@@ -55,6 +59,7 @@ SDL_RWops* memoryOf(const SoundFile& file)
 
 // ALSA reports a missing sound card (and, later, any buffer underrun) on stderr through its error
 // handler; while SdlAudio lives it gets one that says nothing. The library is found at run time.
+// NOLINTNEXTLINE(cert-dcl50-cpp): the handler has the C signature ALSA calls it with.
 void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 
@@ -94,11 +99,39 @@ bool openMixer()
     return false;
 }
 
+// No sound card: the dummy driver plays nothing but still decodes files and keeps time.
+bool openDummyMixer()
+{
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const bool open = openMixer();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return open;
+}
+
+void closeMixer()
+{
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The mixer's device: the one SDL has playing. The mixer does not tell its number.
+SDL_AudioDeviceID playingDevice()
+{
+    for (SDL_AudioDeviceID id = 1; id <= kHighestDeviceId; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+            return id;
+    return 0;
+}
+
 } // namespace
 
 struct SdlAudio::Impl {
     QuietAlsa quietAlsa; // first in, last out: it outlives SDL
     bool open = false;
+    SDL_AudioDeviceID device = 0; // whose status tells when SDL has lost it
+    bool onStandIn = false;       // the device was lost and could not be opened again: on the dummy
+    Uint64 nextReopenMs = 0;
+    std::string musicPath;
     bool musicOn = true;
     int volumePercent = 100;
     bool muted = false;
@@ -157,6 +190,74 @@ struct SdlAudio::Impl {
         Mix_VolumeMusic(musicVolume());
     }
 
+    // After the mixer opened: the device's format, the channel and the volumes.
+    bool takeOpenedMixer()
+    {
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+            closeMixer();
+            return false;
+        }
+        open = true;
+        device = playingDevice();
+        bytesPerMs = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
+        Mix_AllocateChannels(1);
+        applyVolumes();
+        return true;
+    }
+
+    // Whatever plays is let go with the mixer; effects load again as they are played.
+    void closeDevice()
+    {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        chunks.clear();
+        music.reset();
+        closeMixer();
+        open = false;
+    }
+
+    // Starts the current track, or, switched off, starts it muted and paused at once, so not
+    // even one buffer of it is heard.
+    void startMusic()
+    {
+        if (!music)
+            return;
+        if (musicOn) {
+            Mix_PlayMusic(music.get(), -1);
+            return;
+        }
+        Mix_VolumeMusic(0);
+        Mix_PlayMusic(music.get(), -1);
+        Mix_PauseMusic();
+        Mix_VolumeMusic(musicVolume());
+    }
+
+    // A device SDL reports lost (the sound server restarted, the card went away) is closed and
+    // opened again, on whatever SDL finds now; the track starts over. Until a real device opens
+    // the dummy stands in, so effects keep their lengths, and the real one is tried again now and then.
+    void reopenIfLost()
+    {
+        if (!open || (!onStandIn && (device == 0 || SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED)))
+            return;
+        if (onStandIn && SDL_GetTicks64() < nextReopenMs)
+            return;
+        if (!onStandIn)
+            std::fprintf(stderr, "tobi: the audio device was lost; opening it again\n");
+        closeDevice();
+        onStandIn = !openMixer();
+        if (onStandIn && !openDummyMixer())
+            return;
+        nextReopenMs = SDL_GetTicks64() + kReopenEveryMs;
+        if (!takeOpenedMixer())
+            return;
+        if (!musicPath.empty())
+            music = loadMusic(musicPath, musicFile);
+        startMusic();
+    }
+
     // A track streams from `file`'s bytes, which must outlive it; null when it cannot be used.
     MusicPtr loadMusic(const std::string& path, SoundFile& file)
     {
@@ -178,41 +279,18 @@ SdlAudio::SdlAudio()
     // Otherwise SDL turns SIGINT and SIGTERM into events that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
-    bool open = openMixer();
-    if (!open) {
-        // No sound card: the dummy driver plays nothing but still decodes files and keeps time.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        open = openMixer();
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    }
-    if (!open)
+    if (!openMixer() && !openDummyMixer())
         return;
-
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_impl->takeOpenedMixer())
         return;
-    }
-    m_impl->open = true;
-    m_impl->bytesPerMs = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
     Mix_Init(MIX_INIT_OGG); // WAV needs no decoder library; without OGG support music just fails to load
-    Mix_AllocateChannels(1);
-    m_impl->applyVolumes();
 }
 
 SdlAudio::~SdlAudio()
 {
     if (m_impl->open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        m_impl->chunks.clear();
-        m_impl->music.reset();
-        Mix_CloseAudio();
+        m_impl->closeDevice();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     SDL_Quit(); // also drops the hints set above
 }
@@ -228,7 +306,7 @@ std::future<std::unique_ptr<SdlAudio>> SdlAudio::openInBackground()
         return 0;
     };
     if (SDL_Thread* thread = SDL_CreateThread(open, "audio-open", promise.get())) {
-        promise.release();  // the thread owns it now
+        static_cast<void>(promise.release());  // the thread owns it now
         SDL_DetachThread(thread);
     } else {
         promise->set_value(std::make_unique<SdlAudio>());
@@ -241,8 +319,14 @@ bool SdlAudio::isOpen() const
     return m_impl->open;
 }
 
+void SdlAudio::reopenIfLost()
+{
+    m_impl->reopenIfLost();
+}
+
 void SdlAudio::playEffect(const std::string& path, bool wait)
 {
+    m_impl->reopenIfLost();
     if (!m_impl->open)
         return;
     Mix_Chunk* const chunk = m_impl->chunk(path);
@@ -253,30 +337,27 @@ void SdlAudio::playEffect(const std::string& path, bool wait)
     if (Mix_PlayChannel(kEffectChannel, chunk, 0) < 0 || !wait)
         return;
 
-    const double deadline = static_cast<double>(SDL_GetTicks64()) + m_impl->lengthMs(chunk) + kWaitSlackMs;
-    while (Mix_Playing(kEffectChannel) && static_cast<double>(SDL_GetTicks64()) < deadline)
+    // A waiting effect holds for at least its length on the clock: the mixer lets the channel go
+    // as soon as its last sample is mixed, a buffer before it is heard.
+    const double start = static_cast<double>(SDL_GetTicks64());
+    const double heard = start + m_impl->lengthMs(chunk);
+    const double deadline = heard + kWaitSlackMs;
+    // The time is read from the clock each pass, never stepped (cert-flp30-c does not apply).
+    for (double now = start; now < heard || (Mix_Playing(kEffectChannel) && now < deadline);
+         now = static_cast<double>(SDL_GetTicks64()))  // NOLINT(cert-flp30-c)
         SDL_Delay(kPollMs);
 }
 
 void SdlAudio::setMusic(const std::string& path)
 {
+    m_impl->reopenIfLost();
     if (!m_impl->open)
         return;
     Mix_HaltMusic();
     m_impl->music.reset();
+    m_impl->musicPath = path;
     m_impl->music = m_impl->loadMusic(path, m_impl->musicFile);
-    if (!m_impl->music)
-        return;
-
-    if (m_impl->musicOn) {
-        Mix_PlayMusic(m_impl->music.get(), -1);
-        return;
-    }
-    // Switched off: start it muted and paused at once, so not even one buffer of it is heard.
-    Mix_VolumeMusic(0);
-    Mix_PlayMusic(m_impl->music.get(), -1);
-    Mix_PauseMusic();
-    Mix_VolumeMusic(m_impl->musicVolume());
+    m_impl->startMusic();
 }
 
 void SdlAudio::setMusicEnabled(bool on)

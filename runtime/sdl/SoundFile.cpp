@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -154,7 +155,7 @@ SoundFile readSoundFile(const std::string& path, const SoundLimits& limits)
         return file;
     }
     const auto tooLarge = [&] {
-        file.problem = "larger than " + std::to_string(limits.maxBytes / (1024 * 1024)) + " MB";
+        file.problem = "larger than " + std::to_string(limits.maxBytes / 1024 / 1024) + " MB";
     };
     if (static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
         tooLarge();
@@ -184,7 +185,12 @@ SoundFile readSoundFile(const std::string& path, const SoundLimits& limits)
         got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
+    return soundFromBytes(std::move(bytes), limits);
+}
 
+SoundFile soundFromBytes(std::string bytes, const SoundLimits& limits)
+{
+    SoundFile file;
     SoundFile::Kind kind = SoundFile::Kind::None;
     if (bytes.compare(0, 4, "RIFF") == 0) {
         kind = SoundFile::Kind::Wav;

@@ -23,6 +23,9 @@ struct SoundFile {
 // Opens without blocking (a FIFO in the file's place gives no hang) and checks before reading.
 SoundFile readSoundFile(const std::string& path, const SoundLimits& limits);
 
+// What a file's bytes, once read, hold: their kind when they may go to the decoder, else why not.
+SoundFile soundFromBytes(std::string bytes, const SoundLimits& limits);
+
 // The header checks alone, on bytes already read; empty when the bytes may go to the decoder.
 std::string wavProblem(const std::string& bytes, double maxMs);
 std::string oggProblem(const std::string& bytes);

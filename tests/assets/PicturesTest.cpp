@@ -15,7 +15,9 @@
 
 namespace {
 
-enum class Alpha { Opaque, Transparent };
+// Opaque: every pixel solid. Transparent: a sprite, clear all round. Partly: an icon drawn to its
+// edges, with see-through pixels somewhere.
+enum class Alpha { Opaque, Transparent, Partly };
 
 struct PictureCase {
     const char* name;
@@ -31,6 +33,9 @@ void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
 const PictureCase kPictures[] = {
     {"splash", 400, 316, Alpha::Opaque, false},
     {"icon", 32, 32, Alpha::Transparent, false},
+    {"icon16", 16, 16, Alpha::Partly, false},
+    {"icon24", 24, 24, Alpha::Partly, false},
+    {"icon48", 48, 48, Alpha::Transparent, false},
     {"dialog_gradient", 471, 143, Alpha::Opaque, false},
     {"tobi_face", 52, 52, Alpha::Opaque, false},
     {"pictogram", 52, 52, Alpha::Opaque, false},
@@ -97,6 +102,9 @@ TEST_P(Pictures, HaveTheirSizeAndTransparency)
         }
     if (c.alpha == Alpha::Opaque) {
         EXPECT_EQ(solid, c.width * c.height) << c.name << " must be opaque";
+    } else if (c.alpha == Alpha::Partly) {
+        EXPECT_GT(clear, 0) << c.name;
+        EXPECT_GT(solid, c.width * c.height / 8) << c.name << " is almost empty";
     } else {
         // A sprite's background is see-through all round: its corners show the scene.
         EXPECT_EQ(qAlpha(argb.pixel(0, 0)), 0) << c.name;

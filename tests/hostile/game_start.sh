@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real game started where things are missing or odd: no display, a program folder whose name
-# is not UTF-8, no XDG_RUNTIME_DIR. None of these needs a real display.
+# The real game started where things are missing or odd: no display (named by DISPLAY or by
+# -display), a program folder whose name is not UTF-8, no XDG_RUNTIME_DIR. None of these needs a
+# real display.
 set -uo pipefail
 game=$1
 bin=$2       # the folder with the game's sound files
@@ -11,13 +12,18 @@ export SDL_AUDIODRIVER=dummy
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# No display, or one that is not there: one line, status 1, and no abort.
+# No display, or one that is not there, named by DISPLAY or by Qt's -display: one line, status 1,
+# and no abort.
 free=$((6000 + RANDOM % 1000))
 while [ -e "/tmp/.X11-unix/X$free" ]; do free=$((free + 1)); done
-for display in "" ":$free"; do
+for display in "" ":$free" "-display :$free" "--display :$free"; do
   if [ -z "$display" ]; then
     expected="tobi-game: cannot open a display (DISPLAY is not set)"
     env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$game" >"$work/out" 2>"$work/err"
+  elif [ "${display#-}" != "$display" ]; then
+    expected="tobi-game: cannot open a display (DISPLAY is :$free)"
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 10 "$game" $display >"$work/out" 2>"$work/err"
   else
     expected="tobi-game: cannot open a display (DISPLAY is $display)"
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$display" timeout 10 "$game" >"$work/out" 2>"$work/err"

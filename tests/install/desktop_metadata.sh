@@ -17,6 +17,13 @@ diff -u <(cd "$source/docs/screenshots" && ls -- *.png | LC_ALL=C sort) \
 [ "$(grep -c '<screenshot[ >]' "$metainfo")" = "$(grep -c '<caption>[^<]' "$metainfo")" ] \
   || fail "a screenshot has no caption"
 [ "$(grep -c '<screenshot type="default">' "$metainfo")" = 1 ] || fail "not exactly one default screenshot"
+# A software centre shows the default screenshot first and large: the game itself, at least
+# 620 x 350 pixels, not a screen that is mostly the black around the scenes.
+default=$(sed -n '/<screenshot type="default">/,/<\/screenshot>/s|^ *<image>.*/\([^/]*\)</image>$|\1|p' "$metainfo")
+read -r width height black <<<"$(convert "$source/docs/screenshots/$default" -fill white +opaque black \
+  -format '%w %h %[fx:1-mean]' info:)"
+[ "$width" -ge 620 ] && [ "$height" -ge 350 ] || fail "the default screenshot $default is $width x $height"
+awk -v b="$black" 'BEGIN { exit !(b < 0.25) }' || fail "the default screenshot $default is $black black"
 
 diff -u <(sed -n 's/^tobi-game (\([^)]*\)).*/\1/p' "$source/debian/changelog") \
   <(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo") \

@@ -3,10 +3,10 @@
 # check_layers.sh ROOT: the layers' include rules, checked on the sources of the tree at ROOT.
 # The core and the game (modules, scenes, story) include no Qt, SDL or X11 header and no backend;
 # each backend includes nothing of the game and no other backend (the headless one draws with the
-# Qt painter); each game layer includes nothing from a layer above it; no include climbs out of
-# its folder with "..". The build's include roots stop most of this at compile time; this check
-# also covers the headers every compiler finds (<SDL2/SDL.h>, <X11/Xlib.h>) and the paths that
-# climb. Exits 0 when every rule holds, 1 when one is broken, 2 when ROOT is not the game's tree.
+# Qt painter); each game layer includes nothing from a layer above it; the phrase book (lang/)
+# includes nothing of the shell; no include climbs out of its folder with "..". The build's
+# include roots stop most of this at compile time; this check also covers the headers every
+# compiler finds (<SDL2/SDL.h>, <X11/Xlib.h>) and the paths that climb. Exits 0 when every rule holds, 1 when one is broken, 2 when ROOT is not the game's tree.
 set -uo pipefail
 shopt -s nullglob
 
@@ -26,8 +26,9 @@ declare -A layer=(
   [modules]="lang/*.h lang/*.cpp shell/*.h shell/*.cpp sound/*.h sound/*.cpp"
   [scenes]="scenes/*.h scenes/*.cpp"
   [story]="story/*.h story/*.cpp"
+  [lang]="lang/*.h lang/*.cpp"
 )
-names=(core qt headless sdl modules scenes story)
+names=(core qt headless sdl modules scenes story lang)
 for name in "${names[@]}"; do
   files=(${layer[$name]})
   if [ ${#files[@]} -eq 0 ]; then
@@ -72,6 +73,9 @@ for name in core modules scenes story; do
 done
 forbid core "$game" "a header of the game"
 forbid modules 'scenes/|story/' "a scene or the story"
+# Inside the modules, the shell (splash, music, play-scene base) builds on the phrase book, never
+# the other way round.
+forbid lang 'shell/' "a header of the shell"
 forbid scenes 'story/' "the story"
 
 forbid qt "$sdl" "an SDL header"

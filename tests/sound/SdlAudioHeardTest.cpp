@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace soundtest;
 
@@ -47,9 +51,15 @@ protected:
             EXPECT_EQ(format, AUDIO_S16SYS) << "the samples below are read as 16-bit";
             play(audio);
         }
+        EXPECT_GT(std::filesystem::file_size(output), 0u) << "nothing was written to " << output;
+        return peakWritten();
+    }
+
+    // The loudest sample in the device's output file.
+    double peakWritten() const
+    {
         std::ifstream in(output, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_GT(bytes.size(), 0u) << "nothing was written to " << output;
         int peak = 0;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
             Sint16 sample = 0;
@@ -141,6 +151,42 @@ TEST_F(SdlAudioHeardTest, VolumeMuteAndSilencedMusicAreHeardAsSet)
             EXPECT_GE(waited, 140u) << c.what;
         }
     }
+}
+
+// The disk driver gives its device up when a write fails, as the pulseaudio driver does when its
+// server goes away: here the file may grow no further than a limit. Once the limit is lifted the
+// device is opened again, with one line, and the music goes on; a device in use is left alone.
+TEST_F(SdlAudioHeardTest, LostDeviceIsOpenedAgainAndTheMusicGoesOn)
+{
+    const std::string tune = dir.writeTone("tune", {.ms = 100, .amplitude = 0.8});
+    const auto written = [this] { return std::filesystem::file_size(output); };
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = rlim_t{64} * 1024;  // about 0.4 s of the device's output
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    SdlAudio audio;
+    audio.setMusic(tune);
+    SDL_Delay(800);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto whenLost = written();
+    SDL_Delay(200);
+    ASSERT_EQ(written(), whenLost) << "the device was not lost";
+
+    StderrCapture captured;
+    audio.reopenIfLost();
+    SDL_Delay(300);
+    audio.reopenIfLost();
+    // The disk driver announces itself at each open; the game says one line of its own.
+    const std::string said = captured.text();
+    EXPECT_NE(said.find("tobi: the audio device was lost; opening it again\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("tobi:"), said.rfind("tobi:")) << said;
+    const auto reopened = written();
+    SDL_Delay(200);
+    EXPECT_GT(written(), reopened) << "nothing is played after the device was opened again";
+    EXPECT_NEAR(peakWritten(), 0.4, 0.05) << "the music did not go on";
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 } // namespace

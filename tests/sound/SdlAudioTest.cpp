@@ -73,7 +73,7 @@ TEST_F(SdlAudioTest, UnusableFilesAreNamedOnceAndSkipped)
     const Tone second{.rate = 22050, .ms = 1000};
     const std::string ogg = oggBytes(second);
     const std::size_t firstPage = ogg.find("OggS", 4); // the identification header's page ends here
-    const auto bytes = [](std::string content) {
+    const auto bytes = [](const std::string& content) {
         return [content](const std::filesystem::path& path) { std::ofstream(path, std::ios::binary) << content; };
     };
 
@@ -87,7 +87,7 @@ TEST_F(SdlAudioTest, UnusableFilesAreNamedOnceAndSkipped)
         {"random bytes", bytes(noise), "neither WAV nor Ogg Vorbis"},
         {"mp3 sync then noise", bytes("\xFF\xFB\x90\x64" + noise), "neither WAV nor Ogg Vorbis"},
         {"RIFF only", bytes("RIFF"), "not a WAV file"},
-        {"WAV header then random bytes", bytes("RIFF\x10\x10\0\0WAVE" + noise), ""},
+        {"WAV header then random bytes", bytes(std::string("RIFF\x10\x10\0\0WAVE", 12) + noise), ""},
         {"Ogg header then random bytes", bytes("OggS" + noise), ""},
         {"Vorbis identification then random bytes", bytes(ogg.substr(0, firstPage) + noise), "cannot be decoded"},
         {"header without samples", bytes(wavBytes({.ms = 0})), "no sound data"},

@@ -12,15 +12,16 @@
 #include <utility>
 #include <vector>
 
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer's allocator keeps its own books: glibc's figures read 0 under it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TOBI_SANITIZER_HEAP 1
+// A sanitizer's allocator keeps its own books: glibc's figures read 0 under it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // Bytes the program has allocated and not yet freed, from whichever allocator is in use.
 inline std::size_t heapInUse()
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TOBI_SANITIZER_HEAP
     return __sanitizer_get_current_allocated_bytes();
 #else
     return mallinfo2().uordblks;

@@ -8,7 +8,7 @@
 #include "LineSink.h"
 #include "runtime/Audio.h"
 #include "scenes/But.h"
-#include "shell/Inizio.h"
+#include "lang/Inizio.h"
 #include "story/GameScenes.h"
 #include "story/GameStory.h"
 

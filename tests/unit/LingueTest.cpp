@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 using namespace rt;
@@ -98,6 +99,27 @@ TEST(Catalogue, AnUnknownLanguageKeepsThePreviousTextButStillSetsStoppedByPolice
     EXPECT_EQ(lingue.PoliceTitle, "");
 }
 
+// Every play scene says where the player is in each language, each place differently, and in
+// English before a language is chosen; what it does not know it leaves unnamed.
+TEST(Catalogue, SpokenNamesOfTheScenesInEveryLanguage)
+{
+    Harness h("");
+    Lingue& lingue = h.runtime.module<Lingue>();
+    const char* keys[] = {"Maison", "Chemin", "Stadio", "MezzoStadio", "But", "UscitaST", "Credits",
+                          Lingue::kJeep, Lingue::kFork, Lingue::kRoadEnd};
+    EXPECT_EQ(lingue.spokenName("Maison"), "Tobi's house");
+    EXPECT_EQ(lingue.spokenName("MyMsgBox"), "");
+    for (const std::string& language : Lingue::languageNames()) {
+        lingue.SelectedLanguage = language;
+        std::set<std::string> names;
+        for (const char* key : keys)
+            EXPECT_TRUE(names.insert(lingue.spokenName(key)).second) << language << " " << key;
+        EXPECT_FALSE(names.contains("")) << language;
+    }
+    lingue.SelectedLanguage = "Fran\xc3\xa7" "ais";
+    EXPECT_EQ(lingue.spokenName("Chemin"), "La route du stade");
+}
+
 TEST(Picker, ConfirmingAnythingButTheFourNamesWarnsAndStaysOpen)
 {
     Harness h("answer ok\nat 100 press Ok\nat 200 dump Lingua\nend 300\n");
@@ -143,9 +165,14 @@ BoxRun speak(const std::string& scriptText, const std::string& language,
         lingue.DialogAnswer = "before";
         Speaker& speaker = h.runtime.scene<Speaker>();
         speaker.show();
-        for (const auto& [buttons, face] : lines) {
-            speaker.script.push_back([&out, &h, buttons, face](Lingue& l) {
-                h.runtime.input().post([&out, &h] { out.faces.push_back(dumpByName(h.runtime, "MyMsgBox.Faccia")); });
+        // A command queued before each box opens runs in the box's first pass: the face as shown.
+        h.runtime.input().onCommand = [&out, &h](const rt::InputEvent&) {
+            out.faces.push_back(dumpByName(h.runtime, "MyMsgBox.Faccia"));
+        };
+        for (const auto& line : lines) {
+            // Copies, not the bindings: clang before 16 cannot capture structured bindings.
+            speaker.script.push_back([&h, &out, buttons = std::get<0>(line), face = std::get<1>(line)](Lingue& l) {
+                h.runtime.input().post(rt::InputEvent::named(rt::InputEvent::Kind::Command, rt::InputSource::any(), {}));
                 l.ShowDialog("line", "Speaker", buttons, face);
                 out.answers.push_back(l.DialogAnswer);
             });

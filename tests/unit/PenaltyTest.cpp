@@ -79,3 +79,25 @@ TEST(Penalty, RetryAnsweredWithTheSecondButtonLeavesThePenaltyForGood)
 }
 
 } // namespace
+
+TEST(Penalty, PanelCaptionsOnlyShowTheClockAndThePower)
+{
+    // The same attempt twice, the second with the panel's captions reworded after the load: the
+    // clock and the power are the scene's own, so the shot and its outcome stay the same.
+    const auto attempt = [](bool reword) {
+        Harness h("roll 0.33\nat 1000 dump Panel\n" + penaltyAttempt(0, 34, 50) + "end 20000\n");
+        h.runtime.dumps().add("Panel", [&h, reword] {
+            But* but = h.runtime.findLoaded<But>();
+            if (reword && but) {
+                but->Seconds.caption = "twelve";
+                but->Perce.caption = "none";
+            }
+            return std::string();
+        });
+        h.run([&] { startAtThePenalty(h.runtime); });
+        return h.text();
+    };
+    const std::string plain = attempt(false);
+    EXPECT_NE(plain.find("sound Bravo"), std::string::npos) << plain;  // a goal
+    EXPECT_EQ(attempt(true), plain);
+}

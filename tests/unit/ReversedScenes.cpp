@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The house's and the penalty's own code, compiled against the reversed copies of their headers
-// that the build makes (their folder comes first for quoted includes), under other class names
-// so that they live beside the real scenes in one program.
+// Shows the house and the penalty built from the reversed copies of their headers (the build
+// compiles their own code once more under other class names: tests/unit/CMakeLists.txt).
 #include "ReversedScenes.h"
 
 #define Maison ReversedMaison
-#include "scenes/Maison.cpp"
+#include "scenes/Maison.h"
 #undef Maison
 
 #define But ReversedBut
-#include "scenes/But.cpp"
-
-using namespace rt;
+#include "scenes/But.h"
 #undef But
 
 void showReversedHouse(rt::Runtime& runtime) { runtime.scene<ReversedMaison>().showModal(); }

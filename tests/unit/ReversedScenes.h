@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The house and the penalty built once more from copies of their headers in which every run of
-// member declarations stands in reverse order (see ReversedScenes.cpp).
+// member declarations stands in reverse order (see tests/unit/CMakeLists.txt).
 #pragma once
 
 #include "runtime/Runtime.h"

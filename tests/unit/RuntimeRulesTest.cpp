@@ -5,7 +5,7 @@
 #include "runtime/headless/DumpName.h"
 
 #include "runtime/Scene.h"
-#include "shell/QuitConfirmation.h"
+#include "lang/QuitConfirmation.h"
 
 #include <gtest/gtest.h>
 

@@ -127,6 +127,76 @@ TEST(Script, ReadsTheRecordersCommands)
     EXPECT_TRUE(s.answers.empty());
 }
 
+// What the real clock decided, and a session cut with a platform box open.
+TEST(Script, ReadsTheClocksMovesAndACutWithABoxOpen)
+{
+    const Script s = parse("hold 150.25 0\nat 10 wake 310.5\nhold 2\nat 310.5 wake 310.5\nunanswered 400.125\n");
+    EXPECT_TRUE(s.errors.empty());
+    EXPECT_EQ(s.holds, (std::deque<double>{150.25, 0, 2}));
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::Wake);
+    EXPECT_EQ(s.events[0].at, 10);
+    EXPECT_EQ(s.events[0].toMs, 310.5);
+    EXPECT_EQ(s.end, 400.125);
+    EXPECT_TRUE(s.cut && s.endsInBox);
+    const Script cut = parse("unanswered 5\ncut 6\n");
+    EXPECT_TRUE(cut.cut && !cut.endsInBox) << "the last closing line counts";
+    EXPECT_EQ(cut.end, 6);
+    EXPECT_FALSE(parse("cut 5\nend 6\n").cut);
+
+    const struct {
+        const char* line;
+        const char* why;
+    } bad[] = {
+        {"at 10 wake 9", "wake takes the time"},
+        {"at 10 wake", "wake takes the time"},
+        {"at 10 wake 20 30", "wake takes the time"},
+        {"hold -1", "hold takes lengths"},
+        {"hold", "hold takes lengths"},
+        {"hold 5 x", "hold takes lengths"},
+        {"unanswered", "unanswered needs a time"},
+        {"cut 5 6", "cut needs a time"},
+    };
+    for (const auto& c : bad) {
+        const Script b = parse(std::string(c.line) + "\n");
+        ASSERT_EQ(b.errors.size(), 1u) << c.line;
+        EXPECT_NE(b.errors[0].find(c.why), std::string::npos) << b.errors[0];
+        EXPECT_TRUE(b.events.empty() && b.holds.empty()) << c.line;
+    }
+}
+
+// Every line of a recording is written whole: a last line without its newline was cut short (a
+// full disk) and may say less than it was to; it is named and not run. Blank and comment lines
+// say nothing either way.
+TEST(Script, ALastLineWithoutItsNewlineIsCutShort)
+{
+    const struct {
+        const char* text;
+        std::size_t events;
+        const char* error;
+    } cases[] = {
+        {"at 10 key 13\nat 70047.476 click 1485 1", 1,
+         "line 2: the line is cut short (no newline at its end) and is not run: at 70047.476 click 1485 1"},
+        {"at 10 key 13\ncut 500", 1, "line 2: the line is cut short (no newline at its end) and is not run: cut 500"},
+        {"at 10 key 13\r\nat 20 key 1", 1, "line 2: the line is cut short (no newline at its end) and is not run: at 20 key 1"},
+        {"at 10 key 13\n# a comm", 1, nullptr},
+        {"at 10 key 13\n  ", 1, nullptr},
+        {"at 10 key 13\n", 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Script s = parse(c.text);
+        EXPECT_EQ(s.events.size(), c.events);
+        EXPECT_EQ(s.end, std::nullopt);
+        if (c.error) {
+            ASSERT_EQ(s.errors.size(), 1u);
+            EXPECT_EQ(s.errors[0], c.error);
+        } else {
+            EXPECT_TRUE(s.errors.empty());
+        }
+    }
+}
+
 TEST(Script, BoundsAreInclusive)
 {
     const Script s = parse("at 2147483648 click -1000000 1000000 4\nat 2147483648 key 65535 7\nend 2147483648\n");

@@ -6,7 +6,7 @@
 
 #include "lang/Lingue.h"
 #include "scenes/UscitaST.h"
-#include "shell/Inizio.h"
+#include "lang/Inizio.h"
 
 #include <gtest/gtest.h>
 
@@ -253,26 +253,21 @@ TEST(StadiumExit, EscAnsweredNoChangesNothing)
     }
 }
 
-TEST(StadiumExit, LoadingStopsAndClosesAPenaltySceneStillLoaded)
+TEST(StadiumExit, TheWayOutClosesThePenaltyBeforeTheExitLoads)
 {
-    Harness h("");
+    // The story's transition is the one place that closes the penalty on the way out.
+    Harness h("end 100\n");
+    std::shared_ptr<rt::Scene> penalty;
     h.run([&] {
-        // The penalty as the exit may find it: still loaded, every timer running.
         But& but = h.runtime.scene<But>();
-        auto penalty = but.shared_from_this();
-        std::vector<const rt::Timer*> timers;
-        for (rt::Control* c : but.controls())
-            if (auto* timer = c->as<rt::Timer>()) {
-                timer->setEnabled(true);
-                timers.push_back(timer);
-            }
-        h.runtime.scene<UscitaST>();
-        EXPECT_FALSE(penalty->loaded());
-        EXPECT_EQ(h.runtime.findLoaded<But>(), nullptr);
-        for (const rt::Timer* timer : timers)
-            EXPECT_FALSE(timer->enabled()) << timer->id().name;
-        h.runtime.quit();
+        penalty = but.shared_from_this();
+        h.runtime.module<Lingue>().GoToUscitaST();
     });
+    EXPECT_FALSE(penalty->loaded());
+    const std::string trace = h.text();
+    const auto closed = trace.find("unload But\n");
+    ASSERT_NE(closed, std::string::npos) << trace;
+    EXPECT_LT(closed, trace.find("load UscitaST\n")) << trace;
     EXPECT_EQ(h.lines("music").back(), "0 music Sndexit");
 }
 

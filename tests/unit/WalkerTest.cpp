@@ -104,7 +104,7 @@ TEST(Walker, ArithmeticTickByTick)
         EXPECT_EQ(scene.Tobi.left, c.left) << c.name;
         EXPECT_EQ(scene.Tobi.top, c.top) << c.name;
         EXPECT_EQ(scene.running(), c.running) << c.name;
-        EXPECT_EQ(scene.walker.WalkInProgress(), std::string(c.running) != "") << c.name;
+        EXPECT_EQ(scene.walker.WalkInProgress(), !std::string(c.running).empty()) << c.name;
     }
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real windows' side of the rules: auto-repeat releases are dropped so a held key gives
-// repeated key downs and one key up, and the painter keeps text inside its label and title bar.
+// repeated key downs and one key up, every key reaches the scene, and the painter keeps text
+// inside its label and title bar.
 #include "Harness.h"
 
 #include "runtime/Scene.h"
 #include "sound/Suoni.h"
+#include "runtime/qt/KeyCodes.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/SceneWindow.h"
@@ -17,6 +19,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace rt;
 
@@ -68,15 +72,28 @@ TEST(Window, AHeldKeyGivesRepeatedKeyDownsAndOneKeyUp)
     EXPECT_EQ(scene.log, expected);
 }
 
-TEST(Window, VirtualKeyCodes)
+// Keys the game has no use for reach the scene all the same, each with its code and shift state:
+// the window drops none.
+TEST(Window, EveryKeyReachesTheScene)
 {
-    const std::pair<int, int> cases[] = {{Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27},
-                                         {Qt::Key_Up, 38},     {Qt::Key_Down, 40},  {Qt::Key_D, 68},
-                                         {Qt::Key_L, 76},      {Qt::Key_Space, 32}, {Qt::Key_Tab, 9},
-                                         {Qt::Key_Backtab, 9}, {Qt::Key_VolumeUp, 0}};
-    for (const auto& [key, code] : cases)
-        EXPECT_EQ(virtualKeyCode(key), code) << key;
-    EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 7);
+    ShownInAWindow<Keys> shown;
+    const PlatformKey presses[] = {
+        {Qt::Key_Comma, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 59, ','},
+        {Qt::Key_AltGr, Qt::NoModifier, 92, 0xfe03},
+        {Qt::Key_Egrave, Qt::NoModifier, 255, 0xe8},
+        {Qt::Key_unknown, Qt::NoModifier, 0, 0},
+        {Qt::Key_Plus, Qt::KeypadModifier, 86, 0xffab},
+    };
+    for (const PlatformKey& p : presses) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, p.qtKey, p.modifiers, p.keycode, p.keysym, 0);
+            QApplication::sendEvent(shown.window.get(), &event);
+        }
+    }
+    shown.h.runtime.drawThenHold({});
+    const std::vector<std::string> expected = {"down 188 7", "up 188 7", "down 225 0", "up 225 0", "down 255 0",
+                                               "up 255 0",   "down 255 0", "up 255 0", "down 107 0", "up 107 0"};
+    EXPECT_EQ(shown.scene.log, expected);
 }
 
 class Talking final : public Scene {
@@ -242,24 +259,32 @@ TEST(Window, AChangeMadeJustBeforeAWaitingCueIsPaintedBeforeTheWait)
 class Backdrop final : public Scene {
 public:
     static constexpr const char* kName = "Backdrop";
-    explicit Backdrop(Runtime& rt) : Scene(rt, kName) { takesInput = false; }
+    explicit Backdrop(Runtime& rt) : Scene(rt, kName)
+    {
+        takesInput = false;
+        windowState = WindowState::Maximized;
+    }
 };
 
 class Box final : public Scene {
 public:
     static constexpr const char* kName = "Box";
-    explicit Box(Runtime& rt) : Scene(rt, kName) {}
+    explicit Box(Runtime& rt) : Scene(rt, kName) { keyPreview = true; }
+    void keyDown(int keyCode, int) override { keys.push_back(keyCode); }
     Button Ok{*this, "Ok", {120, 120, 1200, 375}, kVisible, "OK", 0};
+    std::vector<int> keys;
 };
 
-// The desktop keeps a transient above its owner whatever is clicked: the play scene over the
-// backdrop, the box over the scene.
-TEST(Window, EachWindowIsShownOverTheOneBelowIt)
+// From the backdrop on there is one top-level window, the stage: the play scene and the box over it
+// are drawn inside it, each over the one shown before it, and the keyboard stays with the box.
+TEST(Window, ScenesAreDrawnInsideTheStageInTheOrderShown)
 {
     RealWindows real;
-    // The backdrop's, the scene's and the box's windows, their owners and types, read while shown.
-    std::vector<const QWindow*> windows, owners;
-    std::vector<Qt::WindowType> types;
+    const QWidget* stage = nullptr;
+    std::vector<const QWidget*> parents, stacked;
+    const QWidget* keyboard = nullptr;
+    std::vector<const QWidget*> windows;
+    std::vector<int> keysToBox;
     real.runtime.run([&] {
         Backdrop& backdrop = real.runtime.scene<Backdrop>();
         backdrop.show();
@@ -268,22 +293,35 @@ TEST(Window, EachWindowIsShownOverTheOneBelowIt)
             probe.Tick.setEnabled(false);
             Box& box = real.runtime.scene<Box>();
             box.show();
-            for (const Scene* scene : std::initializer_list<const Scene*>{&backdrop, &probe, &box}) {
-                const QWindow* window = real.backend.windowOf(*scene)->windowHandle();
-                windows.push_back(window);
-                owners.push_back(window->transientParent());
-                types.push_back(window->type());
+            // The player clicks the scene under the box, and types with the pointer over it: X11
+            // reports the key on the window under the pointer. The key is the box's.
+            SceneWindow* under = real.backend.windowOf(probe);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 40), under->mapToGlobal(QPointF(20, 40)), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &press);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(under, &enter);
+            real.runtime.drawThenHold({});
+            keysToBox = box.keys;
+            stage = real.backend.windowOf(backdrop);
+            for (const Scene* scene : std::initializer_list<const Scene*>{&probe, &box}) {
+                windows.push_back(real.backend.windowOf(*scene));
+                parents.push_back(windows.back()->parentWidget());
             }
+            for (const QObject* child : stage->children())
+                if (auto* w = qobject_cast<const QWidget*>(child); w && w->isVisible())
+                    stacked.push_back(w);
+            keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : stage->focusWidget();
             real.runtime.end(0);
         };
-        real.runtime.showModal(probe);
+        probe.show();
     });
-    ASSERT_EQ(windows.size(), 3u);
-    const std::vector<const QWindow*> expectedOwners = {nullptr, windows[0], windows[1]};
-    EXPECT_EQ(owners, expectedOwners);
-    // Qt names a window's owner to X11 only for dialogue windows.
-    const std::vector<Qt::WindowType> expectedTypes = {Qt::Window, Qt::Dialog, Qt::Dialog};
-    EXPECT_EQ(types, expectedTypes);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->isWindow());
+    EXPECT_EQ(parents, (std::vector<const QWidget*>{stage, stage}));
+    EXPECT_EQ(stacked, windows) << "later shown scenes lie over earlier ones";
+    EXPECT_EQ(keyboard, windows.back()) << "the keyboard stays with the box";
+    EXPECT_EQ(keysToBox, std::vector<int>{kKeyEnter}) << "a key typed over the scene under the box is the box's";
 }
 
 // The button that Enter presses wears a second black line inside its frame; the others one.
@@ -377,4 +415,23 @@ TEST(Window, TheRecordOfAPaintingChangesWithEveryVisibleChangeAndOnlyThen)
         EXPECT_TRUE(shown.window->recordScene());
         EXPECT_FALSE(shown.window->recordScene());
     }
+}
+
+// The desktop gets the game's icon in every usual size: the small ones drawn at their size, the
+// large ones the 32 x 32 grown whole, each pixel a square of the same colour.
+TEST(Window, TheGameIconComesInEveryUsualSize)
+{
+    PictureStore pictures;
+    const QIcon icon = pictures.icon("icon");
+    QList<int> sides;
+    for (const QSize& size : icon.availableSizes())
+        sides.push_back(size.width());
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+    const QImage base = pictures.image("icon");
+    const QImage grown = icon.pixmap(256).toImage().convertToFormat(base.format());
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            ASSERT_EQ(grown.pixel(x * 8 + 7, y * 8 + 7), base.pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(pictures.icon("no such picture").isNull());
 }

@@ -3,16 +3,22 @@
 # Source it after lib.sh; `start_desktop NAME` runs openbox, xfwm4, mutter or weston.
 
 wm_pid=
+wm_name=
 wm_bus_pid=
 wm_home=
 wm_log=
 
 # Starts desktop $1 on $DISPLAY with a private session bus and home, and waits until it manages
-# the screen. Weston runs as a window on the Xvfb, and the game is then told to use Wayland.
-# Exits 77 (a skip) when the desktop is not installed.
+# the screen: an X11 window manager (openbox, xfwm4, mutter, kwin_x11) or a Wayland compositor run
+# as a window on the Xvfb (weston, mutter-wayland, kwin_wayland, sway), for which the game is then
+# told to use Wayland; "bare" runs none. Exits 77 (a skip) when the desktop is not installed, and
+# also when it cannot start here if `desktop_unavailable` is "skip".
 start_desktop() {
-  local name=$1 bus cmd ready
-  if ! command -v "$name" >/dev/null; then
+  local name=$1 bin=$1 bus cmd ready
+  wm_name=$1
+  [ "$name" = bare ] && { echo "desktop: none (a bare X server)"; return 0; }
+  case $name in mutter-wayland) bin=mutter ;; esac
+  if ! command -v "$bin" >/dev/null; then
     echo "SKIP: $name is not installed (scripts/setup.sh installs it)"
     exit 77
   fi
@@ -34,12 +40,44 @@ start_desktop() {
     openbox) cmd=(openbox --sm-disable) ;;
     xfwm4) cmd=(xfwm4 --sm-client-disable) ;;
     mutter) cmd=(mutter --x11 --replace --sm-disable) ;;
+    # No compositing: Xvfb has no GPU, and KWin's OpenGL compositing would only fall back slowly.
+    kwin_x11) cmd=(env KWIN_COMPOSE=N kwin_x11 --replace) ;;
     weston)
       # No idle time: weston's own timer would blank its screen after a while.
-      export WAYLAND_DISPLAY=tobi-weston-$$ QT_QPA_PLATFORM=wayland
+      use_wayland "tobi-weston-$$"
       cmd=(weston -B x11-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config
            -S "$WAYLAND_DISPLAY")
-      ready=weston_socket
+      ;;
+    mutter-wayland)
+      use_wayland "tobi-mutter-$$"
+      cmd=(env MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland --no-x11
+           --wayland-display="$WAYLAND_DISPLAY")
+      ;;
+    kwin_wayland)
+      use_wayland "tobi-kwin-$$"
+      # The binary carries a file capability, which a sandbox that forbids new privileges refuses
+      # to run; a copy without it runs. KWin's own platform plugin only loads under its own name.
+      bin=kwin_wayland
+      if ! kwin_wayland --version >/dev/null 2>>"$wm_log"; then
+        mkdir -p "$wm_home/bin"
+        cp "$(command -v kwin_wayland)" "$wm_home/bin/kwin_wayland"
+        bin=$wm_home/bin/kwin_wayland
+      fi
+      cmd=("$bin" --x11-display "$DISPLAY" --width 1024 --height 768 --no-lockscreen --socket "$WAYLAND_DISPLAY")
+      ;;
+    sway)
+      # Sway refuses to run as root: it runs as nobody, with a runtime folder of nobody's, whose
+      # socket the game (root in CI) reaches by its whole path.
+      local as=()
+      if [ "$(id -u)" = 0 ]; then
+        chown nobody "$wm_home"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+      fi
+      chmod 700 "$wm_home"
+      printf 'xwayland disable\ndefault_border none\n' >"$wm_home/sway.conf"
+      use_wayland "$wm_home/wayland-1"
+      cmd=("${as[@]}" env HOME="$wm_home" XDG_RUNTIME_DIR="$wm_home" WLR_BACKENDS=x11 WLR_X11_OUTPUTS=1
+           WLR_RENDERER=pixman sway -c "$wm_home/sway.conf")
       ;;
     *) echo "FAIL: no desktop named $name"; exit 1 ;;
   esac
@@ -49,25 +87,43 @@ start_desktop() {
   while [ -z "$started" ]; do
     "${cmd[@]}" >>"$wm_log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 200); do
+    for _ in $(seq 300); do
       started=$($ready) && break
       kill -0 "$wm_pid" 2>/dev/null || break
       sleep 0.05
     done
     [ -n "$started" ] && break
     if kill -0 "$wm_pid" 2>/dev/null; then
-      cat "$wm_log"; echo "FAIL: $name did not take over the screen in 10 s"; exit 1
+      desktop_failed "$name did not take over the screen in 15 s"
     fi
     tries=$((tries + 1))
     if [ $tries -ge 10 ] || ! grep -qi "display" "$wm_log"; then
-      cat "$wm_log"; echo "FAIL: $name ended as it started: ${cmd[*]}"; exit 1
+      desktop_failed "$name ended as it started: ${cmd[*]}"
     fi
     sleep 0.1
   done
   echo "desktop: $started (${cmd[*]})"
 }
 
-weston_socket() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && echo "Weston"; }
+# The game is to use Wayland, on the compositor's socket $1; the desktop is ready once it is there.
+use_wayland() {
+  export WAYLAND_DISPLAY=$1 QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+  ready=wayland_socket
+}
+
+# A desktop that could not start: its log, then a skip where the test allows it, else a failure.
+desktop_failed() {
+  grep -v '^ALSA lib' "$wm_log" | tail -n 20
+  if [ "${desktop_unavailable:-}" = skip ]; then echo "SKIP: $1"; exit 77; fi
+  echo "FAIL: $1"
+  exit 1
+}
+
+wayland_socket() {
+  local socket=$WAYLAND_DISPLAY
+  [ "${socket#/}" != "$socket" ] || socket=$XDG_RUNTIME_DIR/$socket
+  [ -S "$socket" ] && echo "$wm_name"
+}
 
 # The window manager's name, once it has put up its check window and named itself there.
 wm_check_window() {

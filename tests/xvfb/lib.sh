@@ -30,7 +30,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/{print $1}'); do
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/^ +0x/{print $1}'); do
     xprop -id "$id" WM_WINDOW_ROLE WM_NAME 2>/dev/null | grep -v "not found" | tr '\n' ' ' && echo
   done
   exit 1
@@ -49,24 +49,26 @@ start_game() {
 }
 
 # The recording replayed by tobi-replay gives the real game's trace again: the same lines in the
-# same order, each within TRACE_TOLERANCE_MS of the real time. The game aims at 20 ms and most
-# lines come within a few; on a machine shared with other tests the pass that paints a new
-# window can start 20 to 50 ms late, so the tests allow 50 (the order is always exact). Call it
-# once the game has ended, or been killed.
+# same order, each within TRACE_TOLERANCE_MS of the real time. Most lines come within a few ms,
+# but the real trace is stamped with the real clock, and a pass up to 100 ms late keeps the
+# game's time: the first pass after the stage and the house are painted for the first time
+# starts 33 to 62 ms late even on a quiet machine (ten runs), so the tests allow 120, as the
+# recording campaign does (the order is always exact). Call it once the game has ended, or been
+# killed.
 replay_agrees() {
   local replay status=0
   replay=$(dirname "$game")/tobi-replay
   QT_QPA_PLATFORM=offscreen "$replay" "$record/session.replay" > "$record/replayed.trace" 2> "$record/replay.err" || status=$?
   [ "$status" -eq 0 ] || fail "the replay of the recording ended with status $status: $(head -3 "$record/replayed.trace" "$record/replay.err")"
   python3 "$(dirname "${BASH_SOURCE[0]}")/compare_traces.py" "$record/real.trace" "$record/replayed.trace" \
-    "${TRACE_TOLERANCE_MS:-50}" || fail "the replay of the recording differs from the real game (in $record)"
+    "${TRACE_TOLERANCE_MS:-120}" || fail "the replay of the recording differs from the real game (in $record)"
 }
 
 # The id of the mapped top-level window of scene $1, waiting up to $2 s.
 window_of() {
   local deadline=$((SECONDS + ${2:-5})) id
   while [ $SECONDS -le "$deadline" ]; do
-    for id in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+    for id in $(xwininfo -root -tree | awk '/^ +0x/{print $1}'); do
       if xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q "= \"$1\"$" \
         && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
         echo "$id"
@@ -182,8 +184,9 @@ at() {
 }
 # The name the desktop shows for a box titled $1: Qt adds the game's name unless it is the title.
 desktop_name() { if [ "$1" = "Tobi Game" ]; then echo "$1"; else echo "$1 — Tobi Game"; fi; }
-# True while a window named $1 (a box's title) exists; quicker than window_of for timing.
-box_named() { xwininfo -root -tree | grep -qF "\"$(desktop_name "$1")\""; }
+# True while a window named $1 (a box's title) exists; quicker than window_of for timing. A box
+# inside the stage is a child window named by its caption alone.
+box_named() { grep -qF "\"$1\"" <<<"$(xwininfo -root -tree)"; }
 # Enter, a second after the last one: the release of an Enter that closed its window is lost,
 # and the game takes a press of a key still down within a second as its repeat.
 last_return=0
@@ -197,7 +200,7 @@ enter() {
 answer_box() {
   local box
   box=$(window_of MyMsgBox "$2") || fail "no box '$1'"
-  [ "$(title_of "$box")" = "$(desktop_name "$1")" ] || fail "box named '$(title_of "$box")', expected '$1'"
+  [ "$(title_of "$box")" = "$1" ] || fail "box named '$(title_of "$box")', expected '$1'"
   for _ in $(seq "${3:-0}"); do xdotool key Tab; done
   enter
   for _ in $(seq 100); do xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.02; done

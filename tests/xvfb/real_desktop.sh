@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real game under a real window manager (openbox, xfwm4 or mutter) on Xvfb, with real input,
-# held to what a player on a Linux desktop expects: a click on the black backdrop never hides the
-# scene, the game has one task bar entry, the quit question is a proper dialog of the scene, a
-# second start brings the running game to the front and ends, and Shift+Tab goes backwards.
+# held to what a player on a Linux desktop expects: a click on the black stage around the scenes
+# never hides a scene nor takes the keyboard from it, the game has one task bar entry (the stage),
+# the quit question is a proper dialog of the stage, centred on the scene, a second start brings
+# the running game to the front and ends, and Shift+Tab goes backwards. Which scene has the
+# keyboard is seen by what a key does there, in the game's trace.
 # A failed check is noted and the run goes on, so that one run shows every fault; it fails at once
 # only when the story cannot go on.
 set -euo pipefail
@@ -14,6 +16,8 @@ wm=$4
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/desktops.sh"
 mkdir -p "$out"
+record=$out/desktop-$wm
+trace=$record/real.trace
 start_xvfb
 start_desktop "$wm"
 
@@ -40,8 +44,17 @@ becomes_active() {
   return 1
 }
 
-# A task bar shows the game once, for the scene being played, and the window with the keyboard
-# ($1) is the active one.
+# True once the game's trace has $2 (1 by default) lines holding $1, waiting up to 3 s.
+traced() {
+  for _ in $(seq 60); do
+    [ "$(grep -cF -- "$1" "$trace" 2>/dev/null)" -ge "${2:-1}" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# A task bar shows the game once, for the stage, and the window with the keyboard ($1) is the
+# active one.
 one_entry() {
   local entries role
   entries=$(taskbar_entries)
@@ -50,17 +63,15 @@ one_entry() {
     return 1
   fi
   role=$(role_of "$entries")
-  case $role in
-    "" | Inizio | MyMsgBox) echo "  the task bar shows '$(title_of "$entries")' ($role)"; return 1 ;;
-  esac
+  [ "$role" = Inizio ] || { echo "  the task bar shows '$(title_of "$entries")' ($role)"; return 1; }
   becomes_active "$1" 2 || { echo "  active: $(active_window) $(role_of "$(active_window)"), expected $1"; return 1; }
 }
 
-# Window $2 comes after window $1 (above it) in the desktop's stacking order.
-above() {
+# Child window $2 of the stage is above child window $1: later among the stage's children.
+above_inside() {
   local order
-  order=$(stacking | tr '\n' ' ')
-  [[ $order == *"$1 "*"$2 "* ]] || { echo "  stacking: $order"; return 1; }
+  order=$(xwininfo -children -id "$stage" | awk '/^ +0x/{print $1}' | tac | tr '\n' ' ')
+  [[ $order == *"$1 "*"$2 "* ]] || { echo "  the stage's children, bottom up: $order"; return 1; }
 }
 
 # The scene in window $1 shows on the screen: its area is not the backdrop's pure black.
@@ -70,19 +81,23 @@ shows() {
   awk -v m="$mean" 'BEGIN{exit !(m > 0.1)}' || { echo "  mean brightness $mean over $(role_of "$1")"; return 1; }
 }
 
-# A click at ($1, $2) on the backdrop, far from the scene: the scenes in windows $3... stay above
-# it and on the screen, and the top one keeps the keyboard.
+# A click at ($1, $2) on the black stage, far from the scene: the scenes in windows $3..., children
+# of the stage, stay in their order and on the screen, the stage stays the active window, and the
+# click reaches no scene (the trace gains nothing).
 click_backdrop() {
-  local x=$1 y=$2 below=$backdrop id
+  local x=$1 y=$2 below= id lines
   shift 2
+  lines=$(wc -l <"$trace")
   xdotool mousemove "$x" "$y" click 1
   sleep 0.5
   for id in "$@"; do
-    check "$(role_of "$id") above the backdrop after a click at $x,$y" above "$below" "$id"
+    [ -z "$below" ] || check "$(role_of "$id") above $(role_of "$below") after a click at $x,$y" above_inside "$below" "$id"
     check "$(role_of "$id") on the screen after a click at $x,$y" shows "$id"
     below=$id
   done
-  check "$(role_of "$below") keeps the keyboard after a click at $x,$y" becomes_active "$below" 1
+  check "the stage keeps the keyboard after a click at $x,$y" becomes_active "$stage" 1
+  [ "$(wc -l <"$trace")" -eq "$lines" ] && echo "ok: a click at $x,$y reaches no scene" \
+    || miss "a click at $x,$y on the black reached the game: $(tail -n +$((lines + 1)) "$trace" | head -3 | tr '\n' ' ')"
 }
 
 # --- One game from the picker to the house, played as a player would. ----------------------
@@ -90,27 +105,22 @@ start_game
 picker=$(client_of Lingua 15) || fail "no picker"
 becomes_active "$picker" 3 || fail "the picker did not get the keyboard"
 enter
-backdrop=$(client_of Inizio 5) || fail "no backdrop"
-house=$(client_of Maison 5) || fail "no house"
-box=$(client_of MyMsgBox 5) || fail "no opening line"
-check "one task bar entry with the dialogue box open" one_entry "$box"
+stage=$(client_of Inizio 5) || fail "no stage"
+house=$(window_of Maison 5) || fail "no house"
+box=$(window_of MyMsgBox 5) || fail "no opening line"
+check "one task bar entry with the dialogue box open" one_entry "$stage"
 click_backdrop 20 20 "$house" "$box"
-# The box may have lost the keyboard to the click: a click on it gives it back before Enter.
-if ! becomes_active "$box" 0; then
-  read -r w h x y <<<"$(client_geometry "$box" | tr 'x+' '  ')"
-  xdotool mousemove $((x + w / 2)) $((y + 20)) click 1
-fi
+# A click on the house under the box does not take the keyboard from the box either.
+read -r w h x y <<<"$(client_geometry "$house" | tr 'x+' '  ')"
+xdotool mousemove $((x + 60)) $((y + 60)) click 1 mousemove 20 20
 enter
-closed "$box" 3 || fail "the opening line stayed after Enter"
+closed "$box" 3 && traced ' answer Niente' \
+  && echo "ok: the opening box kept the keyboard through clicks on the black and on the house" \
+  || fail "the opening line stayed after Enter, after clicks on the black and on the house"
 
-check "one task bar entry in the house" one_entry "$house"
+check "one task bar entry in the house" one_entry "$stage"
 click_backdrop 20 20 "$house"
 click_backdrop 1000 740 "$house"
-# A click on the grass gives the house the keyboard back, should the backdrop have taken it.
-if ! becomes_active "$house" 0; then
-  read -r w h x y <<<"$(client_geometry "$house" | tr 'x+' '  ')"
-  xdotool mousemove $((x + 300)) $((y + 220)) click 1
-fi
 
 # --- The quit question. ----------------------------------------------------------------------
 decorated() {
@@ -158,21 +168,21 @@ xdotool key Escape
 quit=$(client_named "$quit_title" 3) || fail "Esc in the house did not ask"
 sleep 0.3
 check "the quit question has the desktop's frame" decorated "$quit"
-check "the quit question belongs to the house" owned_by "$quit" "$house"
+check "the quit question belongs to the stage" owned_by "$quit" "$stage"
 check "the quit question is centred on the house" centred_on "$quit" "$house"
 check "the quit question offers no minimise or maximise" no_min_max "$quit"
 check "the quit question is wide enough for its title" wide_for_title "$quit"
 check "one task bar entry with the quit question open" one_entry "$quit"
 xdotool key Escape
 closed "$quit" 2 || fail "Escape did not answer the quit question"
-check "the house has the keyboard back after No" becomes_active "$house" 2
+check "the stage is the active window again after No" becomes_active "$stage" 2
 xdotool key Escape
-quit=$(client_named "$quit_title" 3) || fail "Esc did not ask again after No"
+quit=$(client_named "$quit_title" 3) || fail "Esc did not ask again after No: the house lost the keyboard"
 # The desktop's close control answers No as Escape does.
 "$x_close" "$quit"
 closed "$quit" 2 || fail "the desktop's close did not answer the quit question"
 alive || fail "the game ended on the desktop's close of its question"
-becomes_active "$house" 2 || fail "the house did not get the keyboard back after the close"
+becomes_active "$stage" 2 || fail "the stage did not get the keyboard back after the close"
 
 # --- A second start while another program has the keyboard. --------------------------------
 xmessage -geometry +40+40 "another program" 2>/dev/null &
@@ -197,17 +207,18 @@ for _ in $(seq 100); do
 done
 second_start_ended "$second"
 [ -z "$opened" ] && echo "ok: a second start opens no window" || miss "a second start opened windows:$opened"
-check "a second start brings the house to the front" becomes_active "$house" 2
+check "a second start brings the stage to the front" becomes_active "$stage" 2
 kill "$other" 2>/dev/null || true
 
 # Esc then Enter, Yes: the game ends with status 0.
-becomes_active "$house" 0 || fail "the house does not have the keyboard to quit"
+becomes_active "$stage" 0 || fail "the stage does not have the keyboard to quit"
 xdotool key Escape
-quit=$(client_named "$quit_title" 3) || fail "Esc did not ask"
+quit=$(client_named "$quit_title" 3) || fail "Esc did not ask: the house does not have the keyboard"
 xdotool key Return
 ends_game 5 "Yes to the quit question"
 
 # --- Shift+Tab on the picker: from the list back to Cancel, which ends the game. -------------
+record=
 start_game
 picker=$(client_of Lingua 15) || fail "no picker in the second game"
 becomes_active "$picker" 3 || fail "the picker did not get the keyboard"

@@ -29,7 +29,7 @@ named "$picker" "Language — Tobi Game"
 xdotool mousemove 500 380
 hold Return 2
 box=$(window_of MyMsgBox 3) || fail "the held Enter lost the opening line"
-named "$box" "Tobi Lanzetti — Tobi Game"
+named "$box" "Tobi Lanzetti"
 named "$(window_of Maison 1)" "Tobi Game"
 named "$(window_of Inizio 1)" "Tobi Game"
 

@@ -37,8 +37,10 @@ window() {
       xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q "= \"$1\"$" && echo "$w" && break
     done)
     if [ -n "$id" ]; then
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+      # xwininfo, not xdotool: xdotool adds a child window's place to itself (the scenes are
+      # child windows of the stage), giving twice their place on the screen.
+      xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
       return 0
     fi
     sleep 0.1

@@ -55,9 +55,17 @@ def shown(node):
 
 
 def window(name, roles=(pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW)):
-    app = game()
-    for w in app or []:
-        if w is not None and w.name == name and w.getRole() in roles and shown(w):
+    # The game's top-level windows, and the scenes and boxes drawn inside the stage, one of them.
+    def candidates():
+        for w in game() or []:
+            if w is None:
+                continue
+            yield w
+            for inside in w:
+                if inside is not None and inside.getRole() in roles:
+                    yield inside
+    for w in candidates():
+        if w.name == name and w.getRole() in roles and shown(w):
             return w
     return None
 

@@ -17,10 +17,10 @@ start_xvfb
 RANDOM=${STORM_SEED:-7}
 
 rss_kb() { awk '/VmRSS/{print $2}' "/proc/$game_pid/status" 2>/dev/null || echo 0; }
-# The roles (scene names) of the game's viewable windows.
+# The roles (scene names) of the game's viewable windows, those inside the stage included.
 roles_up() {
   local id
-  for id in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+  for id in $(xwininfo -root -tree | awk '/^ +0x/{print $1}'); do
     xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || continue
     xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | sed -n 's/.*= "\(.*\)"$/\1/p'
   done | sort -u | tr '\n' ' '

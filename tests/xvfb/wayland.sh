@@ -28,7 +28,7 @@ weston=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start"
 
-WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" 2>"$wayland_log" &
+WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" --trace "$out/wayland.trace" 2>"$wayland_log" &
 game_pid=$!
 
 # "WxH+X+Y" of what differs from the backdrop below weston's panel (the panel is 32 px; the pointer
@@ -74,7 +74,10 @@ xdotool key Escape
 sleep 0.3
 xdotool mousemove 500 0 key Return
 
-has_keyboard "Tobi Lanzetti" 10 || fail "Enter at the picker did not lead to the dialogue box"
+# The box is drawn inside the stage, which has the keyboard.
+for _ in $(seq 100); do grep -q 'dialog title="Tobi Lanzetti"' "$out/wayland.trace" 2>/dev/null && break; sleep 0.1; done
+grep -q 'dialog title="Tobi Lanzetti"' "$out/wayland.trace" || fail "Enter at the picker did not lead to the dialogue box"
+has_keyboard "Tobi Game" 10 || fail "the stage does not have the keyboard"
 # The first Enter's release went to the closed picker: a press within a second is taken for its repeat.
 sleep 1.1
 xdotool key Return

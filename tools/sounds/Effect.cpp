@@ -205,9 +205,8 @@ private:
 
 class Noise : public Source {
 public:
-    explicit Noise(Fields& f)
+    explicit Noise(Fields& f) : m_colour(f.text("colour", "white"))
     {
-        m_colour = f.text("colour", "white");
         if (m_colour != "white" && m_colour != "pink" && m_colour != "brown")
             f.fail("noise colour is white, pink or brown, not '" + m_colour + "'");
         std::tie(m_amRate, m_amDepth) = f.pair("am");

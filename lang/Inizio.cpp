@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The backdrop: black, maximised, no handlers; it never takes the keyboard from the scene in front.
-#include "shell/Inizio.h"
+#include "lang/Inizio.h"
 
-#include "shell/QuitConfirmation.h"
+#include "lang/QuitConfirmation.h"
 
 using namespace rt;
 

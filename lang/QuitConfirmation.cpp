@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The quit confirmation shared by the play scenes.
-#include "shell/QuitConfirmation.h"
+#include "lang/QuitConfirmation.h"
 
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
