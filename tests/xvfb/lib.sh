@@ -80,6 +80,19 @@ window_of() {
   return 1
 }
 
+# The picker's window once it has the keyboard, waiting up to $1 s. Without a window manager
+# the picker is mapped a moment before Qt gives it the focus, and a key typed in between goes
+# to the splash: a slow build (the sanitizer's) lost a first Enter that way.
+picker_with_keyboard() {
+  local deadline=$((SECONDS + ${1:-10})) id
+  id=$(window_of Lingua "${1:-10}") || return 1
+  while [ $SECONDS -le "$deadline" ]; do
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]; then echo "$id"; return 0; fi
+    sleep 0.02
+  done
+  return 1
+}
+
 # "WxH+X+Y" of scene $1's window, waiting up to $2 s.
 geometry_of() {
   local id
@@ -222,7 +235,7 @@ repeat_starts_within() {
 # house is answered No, and the road's question No, then Yes: the police stop Tobi on the way.
 play_to_slalom() {
   start_game
-  window_of Lingua 10 >/dev/null || fail "no picker"
+  picker_with_keyboard 10 >/dev/null || fail "no picker"
   enter
   answer_box "Tobi Lanzetti" 5
   window_of Maison 5 >/dev/null || fail "no house"

@@ -12,7 +12,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 
 start_game
-window_of Lingua 10 >/dev/null || fail "no picker"
+picker_with_keyboard 10 >/dev/null || fail "no picker"
 enter
 answer_box "Tobi Lanzetti" 5
 house=$(window_of Maison 5) || fail "no house"

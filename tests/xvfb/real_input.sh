@@ -24,7 +24,7 @@ named() { [ "$(title_of "$1")" = "$2" ] || fail "window named '$(title_of "$1")'
 
 # 1. Enter held on the picker: the house's opening line stands, not answered by the repeats.
 start_game
-picker=$(window_of Lingua 10) || fail "no picker"
+picker=$(picker_with_keyboard 10) || fail "no picker"
 named "$picker" "Language — Tobi Game"
 xdotool mousemove 500 380
 hold Return 2
@@ -66,7 +66,7 @@ quit_with_esc
 
 # 5. A press sent to the picker itself, which closes on it: the story goes on.
 start_game
-picker=$(window_of Lingua 10) || fail "no picker"
+picker=$(picker_with_keyboard 10) || fail "no picker"
 # The release goes to a window that is gone by then: xdotool reports it, as expected.
 xdotool key --window "$picker" Return 2>/dev/null || true
 window_of MyMsgBox 3 >/dev/null || fail "no opening line after a press sent to the picker"
@@ -82,7 +82,7 @@ xdotool keyup Return
 # 5b. Two quick taps of Enter: the first confirms the picker, the second answers the box. The
 # first tap's release may reach no window (the picker is gone, the box not yet focused).
 start_game
-window_of Lingua 10 >/dev/null || fail "no picker"
+picker_with_keyboard 10 >/dev/null || fail "no picker"
 xdotool mousemove 500 380 key Return
 window_of MyMsgBox 3 >/dev/null || fail "no opening line"
 sleep 0.3
@@ -92,13 +92,13 @@ quit_with_esc
 
 # 6. Tab to Cancel on the picker, then Enter: the game ends.
 start_game
-window_of Lingua 10 >/dev/null || fail "no picker"
+picker_with_keyboard 10 >/dev/null || fail "no picker"
 xdotool key Tab key Tab key Return
 ends_game 2 "Tab, Tab, Enter on the picker (Cancel)"
 
 # 7. The desktop's close on the picker is Cancel.
 start_game
-picker=$(window_of Lingua 10) || fail "no picker"
+picker=$(picker_with_keyboard 10) || fail "no picker"
 "$x_close" "$picker"
 ends_game 2 "closing the picker (Cancel)"
 echo "PASS"

@@ -49,7 +49,7 @@ heard() {
 start_xvfb
 "$game" --speak --trace "$work/speech.trace" 2> "$work/speech.err" &
 game_pid=$!
-window_of Lingua 10 >/dev/null || fail "no language window"
+picker_with_keyboard 10 >/dev/null || fail "no language window"
 enter
 window_of MyMsgBox 5 >/dev/null || fail "no dialogue box in the house"
 # The voice's engine lists its voices first (seconds, with espeak-ng's hundreds): the line waits
@@ -73,7 +73,7 @@ kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=
 # No server at that address: one line on stderr, and the story goes on to the house's box.
 SPEECHD_ADDRESS=unix_socket:$speech/none "$game" --speak 2> "$work/nospeech.err" &
 game_pid=$!
-window_of Lingua 10 >/dev/null || fail "no language window without a speech server"
+picker_with_keyboard 10 >/dev/null || fail "no language window without a speech server"
 enter
 window_of MyMsgBox 5 >/dev/null || fail "no dialogue box without a speech server"
 for _ in $(seq 50); do [ -s "$work/nospeech.err" ] && break; sleep 0.1; done

@@ -43,7 +43,7 @@ for n in $(seq "$sessions"); do
   record=$out/session-$n
   rm -rf "$record"
   start_game
-  window_of Lingua 10 >/dev/null || fail "session $n: no picker"
+  picker_with_keyboard 10 >/dev/null || fail "session $n: no picker"
   xdotool key Return
   lasts=$((1500 + RANDOM % 7000))
   stall_at=$((RANDOM % lasts))

@@ -50,7 +50,7 @@ keep_running() {
   [ "$status" -eq 0 ] || fail "the game ended with status $status during the storm"
   restarts=$((restarts + 1))
   start_game
-  window_of Lingua 10 >/dev/null || fail "no picker after a restart"
+  picker_with_keyboard 10 >/dev/null || fail "no picker after a restart"
   xdotool key Return
   seen=" "
   new_stretch
@@ -60,7 +60,7 @@ keys=(Return space Up Down d Tab Left Right a Escape)
 restarts=0 actions=0 seen=" "
 new_stretch
 start_game
-window_of Lingua 10 >/dev/null || fail "no picker"
+picker_with_keyboard 10 >/dev/null || fail "no picker"
 xdotool key Return
 end=$((SECONDS + seconds))
 # A long storm measures memory, and goes on past its time (up to twice it) until two minutes
