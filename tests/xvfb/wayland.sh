@@ -65,6 +65,11 @@ done
 read -r w h x y <<<"$(tr 'x+' '  ' <<<"$picker")"
 [ "${w}x$h" = 221x94 ] && [ "$x" -ge 0 ] && [ "$y" -ge 32 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] \
   || fail "the picker is not whole on the screen: blue at $picker"
+# Weston's pointer starts at its corner and then follows the X pointer's motion from wherever the
+# first move found it: moved to the corner first, the two agree (without it, the click below
+# landed on the panel's terminal launcher).
+xdotool mousemove 0 0
+sleep 0.2
 # The choice list's menu opens right below the list, placed against its own window (11, 76 px in).
 xdotool mousemove $((x + 206)) $((y + 42)) click 1
 for _ in $(seq 40); do grep -q 'xdg_popup@[0-9]*\.configure(' "$wayland_log" && break; sleep 0.05; done
