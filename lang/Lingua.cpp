@@ -3,6 +3,7 @@
 #include "lang/Lingua.h"
 
 #include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 #include "lang/Inizio.h"
 
@@ -31,13 +32,13 @@ Lingua::Lingua(Runtime& runtime) : Scene(runtime, kName), m_lingue(runtime.modul
 
 void Lingua::load() { m_lingue.SelectedLanguage = "Italiano"; }
 
-void Lingua::shown() { runtime().speak(Label1.caption + " " + Combo1.text, Lingue::voiceLanguage("English")); }
+void Lingua::shown() { runtime().speak(Label1.caption + " " + Combo1.text, Speech::voiceLanguage("English")); }
 
 // Each language is read in its own voice as the list moves to it.
 void Lingua::Combo1_Click()
 {
     m_lingue.SelectedLanguage = Combo1.text;
-    m_lingue.Speak(Combo1.text);
+    runtime().module<Speech>().Speak(Combo1.text);
 }
 
 void Lingua::Combo1_KeyDown(int keyCode, int)

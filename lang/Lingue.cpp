@@ -9,7 +9,6 @@
 #include "sound/Suoni.h"
 
 #include <algorithm>
-#include <utility>
 
 using namespace rt;
 
@@ -18,21 +17,6 @@ namespace {
 // The police speaker's name in each language.
 const Lingue::Texts kPoliceTitles = {"Carabiniere del Brescia", "Police de Brescia", "Police of Brescia",
                                      "Policia de Brescia"};
-
-// Where the player is and where a click leads, as a screen reader says it, in each language.
-const std::array<std::pair<const char*, Lingue::Texts>, 10> kSpokenNames = {{
-    {"Maison", {"La casa di Tobi", "La maison de Tobi", "Tobi's house", "La casa de Tobi"}},
-    {"Chemin", {"La strada per lo stadio", "La route du stade", "The road to the stadium", "El camino al estadio"}},
-    {"Stadio", {"Lo stadio", "Le stade", "The stadium", "El estadio"}},
-    {"MezzoStadio", {"Allenamento: slalom tra i birilli", "Entraînement: slalom entre les plots",
-                     "Training: slalom between the cones", "Entrenamiento: slalom entre los conos"}},
-    {"But", {"Il rigore", "Le penalty", "The penalty", "El penalti"}},
-    {"UscitaST", {"L'uscita dallo stadio", "La sortie du stade", "Leaving the stadium", "La salida del estadio"}},
-    {"Credits", {"I titoli di coda", "Le générique", "The credits", "Los créditos"}},
-    {Lingue::kJeep, {"La jeep", "La jeep", "The jeep", "El jeep"}},
-    {Lingue::kFork, {"Il bivio", "La bifurcation", "The fork in the road", "La bifurcación"}},
-    {Lingue::kRoadEnd, {"La fine della strada", "Le bout de la route", "The end of the road", "El final del camino"}},
-}};
 
 std::string flag(int value) { return value ? "1" : "0"; }
 
@@ -147,25 +131,6 @@ void Lingue::Say(void (Lingue::*lookUp)(), const std::string& speaker, const std
     (this->*lookUp)();
     ShowDialog(CurrentMessage, speaker, buttons, showFace);
 }
-
-std::string Lingue::spokenName(const std::string& key) const
-{
-    const auto found = std::find_if(kSpokenNames.begin(), kSpokenNames.end(), [&](const auto& named) { return key == named.first; });
-    if (found == kSpokenNames.end())
-        return {};
-    constexpr int kEnglish = 2;
-    return found->second[std::size_t(selectedLanguageIndex().value_or(kEnglish))];
-}
-
-std::string Lingue::voiceLanguage(const std::string& name)
-{
-    static const std::array<std::string, kLanguages> codes = {"it", "fr", "en", "es"};
-    const auto& names = languageNames();
-    const auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? "en" : codes[std::size_t(found - names.begin())];
-}
-
-void Lingue::Speak(const std::string& text) { m_runtime.speak(text, voiceLanguage(SelectedLanguage)); }
 
 void Lingue::GoToMaison() { Transitions::follow(m_runtime, &Transitions::GoToMaison); }
 void Lingue::GoToChemin() { Transitions::follow(m_runtime, &Transitions::GoToChemin); }

@@ -71,29 +71,16 @@ public:
     [[noreturn]] void GoToUscitaST();
     [[noreturn]] void GoToCredits();
 
-    // What a screen reader calls where the player is (a play scene, by its name) and the places a
-    // click leads to (kJeep, kFork, kRoadEnd), in the selected language (English before one is
-    // chosen); empty for a name it does not know.
-    std::string spokenName(const std::string& key) const;
-    static constexpr const char* kJeep = "jeep";
-    static constexpr const char* kFork = "fork";
-    static constexpr const char* kRoadEnd = "road end";
-
-    // Reads `text` aloud in the selected language's voice when the player asked for speech
-    // (the picker's own, English, while no language is selected).
-    void Speak(const std::string& text);
-    // The voice's language for a language name of the picker: it, fr, en or es (en for any other).
-    static std::string voiceLanguage(const std::string& name);
-
     // The four language names, as the picker offers them and the lookups compare them.
     static const std::array<std::string, kLanguages>& languageNames();
     static bool isLanguage(const std::string& name);
+    // The selected language's place in languageNames(); none while it is not one of them.
+    std::optional<int> selectedLanguageIndex() const;
 
 private:
     enum Message { MustTrain, CoachWaiting, WrongRoad, SlalomRules, GoToStadium, NotCalledUp, AreYouSure,
                    PoliceStop, CoachGreeting, SlalomLost };
     void lookUp(Message message);
-    std::optional<int> selectedLanguageIndex() const;
     std::string dumpFields() const;
 
     rt::Runtime& m_runtime;

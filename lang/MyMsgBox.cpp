@@ -3,6 +3,7 @@
 #include "lang/MyMsgBox.h"
 
 #include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 #include "lang/Inizio.h"
 
@@ -97,7 +98,7 @@ void MyMsgBox::Chiudi_Timer()
     unload();
 }
 
-void MyMsgBox::shown() { m_lingue.Speak(caption + ". " + Testo.caption); }
+void MyMsgBox::shown() { runtime().module<Speech>().Speak(caption + ". " + Testo.caption); }
 
 std::string MyMsgBox::shownTrace() const
 {

@@ -2,7 +2,7 @@
 // The quit confirmation shared by the play scenes.
 #include "lang/QuitConfirmation.h"
 
-#include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 
 using namespace rt;
@@ -18,7 +18,7 @@ void ConfirmQuit(Runtime& runtime, int& QuitAnswer)
     constexpr const char* kPrompt = "Exit?";
     constexpr const char* kTitle = "Are you Sure?";
     // Read aloud before the box opens: the desktop's box holds the thread until it is answered.
-    runtime.module<Lingue>().Speak(std::string(kTitle) + " " + kPrompt);
+    runtime.module<Speech>().Speak(std::string(kTitle) + " " + kPrompt);
     QuitAnswer = runtime.msgBox(kPrompt, kMbYesNo | kMbQuestion, kTitle);
     if (QuitAnswer == kIdYes)
         runtime.quit();

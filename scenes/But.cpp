@@ -4,6 +4,7 @@
 #include "scenes/But.h"
 
 #include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
@@ -54,7 +55,7 @@ But::But(Runtime& runtime) : PlayScene(runtime, kName, 4815, 4965, "goal")
     walker.useWalkCycle(cycle);
     countdown.opening = [this] { lingue().ShowDialog("Press \"D\"!!!", "Information", "VbOK", false); };
     countdown.go = [this] { StartClock(); };
-    countdown.announce = [this](const std::string& caption) { lingue().Speak(caption); };
+    countdown.announce = [this](const std::string& caption) { speech().Speak(caption); };
     Ready.onTick = [this] { Ready_Timer(); };
     Timer.onTick = [this] { Timer_Timer(); };
     TmrBorlotti.onTick = [this] { TmrBorlotti_Timer(); };
@@ -167,7 +168,7 @@ void But::WeakShot()
     runtime().drawThenHold([this] { suoni().PlayStepWait(); });
     Conta.caption = "OHHHHHHHH!!!";
     Conta.visible = true;
-    lingue().Speak(Conta.caption);
+    speech().Speak(Conta.caption);
     runtime().drawThenHold([this] { suoni().PlayCrowdWait(); });
     lingue().ShowDialog("You must retry!", kTitle, "VbOK", false);
     StopTimers();
@@ -200,7 +201,7 @@ void But::SavedShot()
     BallLeg(1080, 1080);
     Conta.caption = "OOOOOHHHHH!!!";
     Conta.visible = true;
-    lingue().Speak(Conta.caption);
+    speech().Speak(Conta.caption);
     suoni().PlayStepWait();
     suoni().PlayCrowd();
     BallLeg(-1000, 960);
@@ -228,7 +229,7 @@ void But::Celebrate(const char* text)
     Tobi2.width += 120;
     Conta.caption = text;
     Conta.visible = true;
-    lingue().Speak(Conta.caption);
+    speech().Speak(Conta.caption);
 }
 
 void But::TmrBorlotti_Timer()

@@ -3,6 +3,7 @@
 #include "scenes/Chemin.h"
 
 #include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
@@ -56,7 +57,7 @@ void Chemin::mouseUp(int, int, float x, float y) { walker.WalkToClick(x, y); }
 
 std::vector<Scene::ClickPlace> Chemin::clickPlaces() const
 {
-    return {{lingue().spokenName(Lingue::kFork), kFork}, {lingue().spokenName(Lingue::kRoadEnd), kRoadEnd}};
+    return {{speech().spokenName(Speech::kFork), kFork}, {speech().spokenName(Speech::kRoadEnd), kRoadEnd}};
 }
 
 bool Chemin::inTheUpperRightCorner() const

@@ -3,6 +3,7 @@
 #include "scenes/Maison.h"
 
 #include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 #include "sound/Suoni.h"
 
@@ -62,7 +63,7 @@ void Maison::mouseUp(int, int, float x, float y)
 std::vector<Scene::ClickPlace> Maison::clickPlaces() const
 {
     const Rect back{Tojeep.left, Tojeep.top, std::floor(Tojeep.width / 3), Tojeep.height};
-    return {{lingue().spokenName(Lingue::kJeep), back, Tobi.visible && Tojeep.visible}};
+    return {{speech().spokenName(Speech::kJeep), back, Tobi.visible && Tojeep.visible}};
 }
 
 // Walks to the jeep, then waits, with clicks still live, until Tobi rests with his corner in it.

@@ -3,6 +3,7 @@
 #include "scenes/MezzoStadio.h"
 
 #include "lang/Lingue.h"
+#include "lang/Speech.h"
 #include "runtime/Runtime.h"
 
 using namespace rt;
@@ -35,7 +36,7 @@ MezzoStadio::MezzoStadio(Runtime& runtime) : PlayScene(runtime, kName, 8970, 810
     Pellacani.toolTipText = "Amilcare Pellacani";
     countdown.opening = [this] { lingue().Say(&Lingue::MsgSlalomRules, Lingue::kCoach, "VbOK", false); };
     countdown.go = [this] { StartRun(); };
-    countdown.announce = [this](const std::string& caption) { lingue().Speak(caption); };
+    countdown.announce = [this](const std::string& caption) { speech().Speak(caption); };
     Ready.onTick = [this] { countdown.tick(); };
     TmrTop.onTick = [this] { TmrTop_Timer(); };
     Tmrtop2.onTick = [this] { Tmrtop2_Timer(); };

@@ -5,13 +5,15 @@
 #include "lang/Lingue.h"
 #include "runtime/Runtime.h"
 #include "lang/QuitConfirmation.h"
+#include "lang/Speech.h"
 #include "sound/Suoni.h"
 
 using namespace rt;
 
 PlayScene::PlayScene(Runtime& runtime, const char* name, float clientWidthTwips, float clientHeightTwips,
                      std::string background)
-    : Scene(runtime, name), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>())
+    : Scene(runtime, name), m_lingue(runtime.module<Lingue>()), m_suoni(runtime.module<Suoni>()),
+      m_speech(runtime.module<Speech>())
 {
     clientWidth = clientWidthTwips;
     clientHeight = clientHeightTwips;
@@ -21,7 +23,7 @@ PlayScene::PlayScene(Runtime& runtime, const char* name, float clientWidthTwips,
     icon = "icon";
 }
 
-std::string PlayScene::spokenName() const { return m_lingue.spokenName(name()); }
+std::string PlayScene::spokenName() const { return m_speech.spokenName(name()); }
 
 void PlayScene::closeRequested() { ConfirmQuit(runtime(), QuitAnswer); }
 

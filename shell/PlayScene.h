@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every play scene shares: the window style of the story's scenes, the quit confirmation
-// on Esc before the scene's own keys, and the game's two modules.
+// on Esc before the scene's own keys, and the game's modules.
 #pragma once
 
 #include "runtime/Scene.h"
 
 class Lingue;
+class Speech;
 class Suoni;
 
 class PlayScene : public rt::Scene {
@@ -27,8 +28,10 @@ protected:
 
     Lingue& lingue() const { return m_lingue; }
     Suoni& suoni() const { return m_suoni; }
+    Speech& speech() const { return m_speech; }
 
 private:
     Lingue& m_lingue;
     Suoni& m_suoni;
+    Speech& m_speech;
 };

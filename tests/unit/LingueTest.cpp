@@ -7,6 +7,7 @@
 #include "lang/Lingua.h"
 #include "lang/Lingue.h"
 #include "lang/MyMsgBox.h"
+#include "lang/Speech.h"
 #include "lang/Transitions.h"
 #include "runtime/Scene.h"
 #include "scenes/MezzoStadio.h"
@@ -105,19 +106,20 @@ TEST(Catalogue, SpokenNamesOfTheScenesInEveryLanguage)
 {
     Harness h("");
     Lingue& lingue = h.runtime.module<Lingue>();
+    const Speech& speech = h.runtime.module<Speech>();
     const char* keys[] = {"Maison", "Chemin", "Stadio", "MezzoStadio", "But", "UscitaST", "Credits",
-                          Lingue::kJeep, Lingue::kFork, Lingue::kRoadEnd};
-    EXPECT_EQ(lingue.spokenName("Maison"), "Tobi's house");
-    EXPECT_EQ(lingue.spokenName("MyMsgBox"), "");
+                          Speech::kJeep, Speech::kFork, Speech::kRoadEnd};
+    EXPECT_EQ(speech.spokenName("Maison"), "Tobi's house");
+    EXPECT_EQ(speech.spokenName("MyMsgBox"), "");
     for (const std::string& language : Lingue::languageNames()) {
         lingue.SelectedLanguage = language;
         std::set<std::string> names;
         for (const char* key : keys)
-            EXPECT_TRUE(names.insert(lingue.spokenName(key)).second) << language << " " << key;
+            EXPECT_TRUE(names.insert(speech.spokenName(key)).second) << language << " " << key;
         EXPECT_FALSE(names.contains("")) << language;
     }
     lingue.SelectedLanguage = "Fran\xc3\xa7" "ais";
-    EXPECT_EQ(lingue.spokenName("Chemin"), "La route du stade");
+    EXPECT_EQ(speech.spokenName("Chemin"), "La route du stade");
 }
 
 TEST(Picker, ConfirmingAnythingButTheFourNamesWarnsAndStaysOpen)

@@ -6,8 +6,11 @@
 
 #include "runtime/Scene.h"
 #include "scenes/Walker.h"
+#include "shell/Musique.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace rt;
 
@@ -177,12 +180,22 @@ TEST(Walker, WaitWalkEndDoesItsExtraWorkOnEachPass)
     EXPECT_EQ(seen, (std::vector<float>{1000, 1060, 1120, 1180, 1240, 1300}));
 }
 
-TEST(Walker, LimitKeyIsCtrlAltLetterOnly)
+// The house's hidden limit key, as a player types it: L with exactly Ctrl and Alt lifts the top
+// limit, so a click above the door walks Tobi up the screen; any other key or shift leaves him
+// at the door.
+TEST(Walker, OnlyCtrlAltLLiftsTheHousesTopLimit)
 {
-    EXPECT_TRUE(Walker::isLimitKey(kKeyL, kCtrl | kAlt));
-    EXPECT_FALSE(Walker::isLimitKey(kKeyL, kCtrl | kAlt | kShift));
-    EXPECT_FALSE(Walker::isLimitKey(kKeyL, kCtrl));
-    EXPECT_FALSE(Walker::isLimitKey(kKeyD, kCtrl | kAlt));
+    const std::pair<const char*, bool> cases[] = {
+        {"76 6", true}, {"76 7", false}, {"76 2", false}, {"76 4", false}, {"76 0", false}, {"68 6", false}};
+    for (const auto& [key, lifts] : cases) {
+        Harness h(std::string("at 3500 key 13\nat 3600 key 13\nat 4000 key ") + key
+                  + "\nat 4100 click 2760 1000\nat 7000 dump Maison.Tobi\nend 7000\n");
+        h.run([&] { h.runtime.scene<Musique>(); });
+        const auto tobi = h.lines("dump Maison.Tobi");
+        ASSERT_EQ(tobi.size(), 1u) << key;
+        EXPECT_EQ(tobi[0].find(" top=720 ") != std::string::npos, lifts) << key << ": " << tobi[0];
+        EXPECT_EQ(tobi[0].find(" top=3120 ") != std::string::npos, !lifts) << key << ": " << tobi[0];
+    }
 }
 
 } // namespace
