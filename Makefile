@@ -102,14 +102,15 @@ bench: build
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet
 
-# The Debian package, built by dpkg-buildpackage from a copy of the tree: the .deb, .buildinfo and
-# .changes land in $(BUILD)/package/.
+# The Debian packages, built by dpkg-buildpackage from a copy of the tree: the game's .deb and its
+# data's, the .buildinfo and the .changes land in $(BUILD)/package/.
 deb: setup-deb
 	bash scripts/build-deb.sh $(BUILD)/package $(JOBS)
 
-# Installs the package into a fresh Debian 12 and starts it there (downloads packages: minutes).
+# Installs the packages into a fresh Debian 12 and starts it there (downloads packages: minutes).
 deb-check: setup-deb-check deb
-	bash scripts/deb-check.sh $$(ls -t $(BUILD)/package/tobi-game_*.deb | head -1)
+	bash scripts/deb-check.sh $$(ls -t $(BUILD)/package/tobi-game_*.deb | head -1) \
+	  $$(ls -t $(BUILD)/package/tobi-game-data_*.deb | head -1)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ)

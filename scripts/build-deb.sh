@@ -13,7 +13,7 @@ out=$(cd "$1" && pwd)
 jobs=${2:-$(nproc)}
 src=$out/src/tobi-game
 rm -rf "$out/src"
-rm -f "$out"/tobi-game_* "$out"/tobi-game-dbgsym_*
+rm -f "$out"/tobi-game_* "$out"/tobi-game-data_* "$out"/tobi-game-dbgsym_*
 mkdir -p "$src"
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$root" && git ls-files -z --cached --others --exclude-standard \

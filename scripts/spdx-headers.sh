@@ -20,7 +20,8 @@ list_files() {
     git ls-files --cached --others --exclude-standard
   else
     find . -path ./build -prune -o -path './build-*' -prune -o -path './obj-*' -prune \
-      -o -path ./debian/tobi-game -prune -o -path ./debian/.debhelper -prune -o -type f -print | sed 's|^\./||'
+      -o -path ./debian/tobi-game -prune -o -path ./debian/tobi-game-data -prune -o -path ./debian/tmp -prune \
+      -o -path ./debian/.debhelper -prune -o -type f -print | sed 's|^\./||'
   fi | while IFS= read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done | LC_ALL=C sort
 }
 

@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace rt {
 
@@ -384,6 +383,9 @@ void QtBackend::trace(const std::string& line)
 
 // The effect plays on the device; the wait is the game's own, so it lasts the file's length from
 // the moment the device took it: device latency, buffering and a stalled device change nothing.
+// No code of the game runs meanwhile, but the platform's side does: keys and clicks stay queued for
+// after the cue, while the windows repaint and a screen reader's questions are answered (held
+// silent, the game left Orca to give up on a scene's name and say "frame" alone).
 void QtBackend::HeldAudio::playEffect(const std::string& path, bool wait)
 {
     m_backend.trace(traceline::sound(soundName(path), wait));
@@ -391,9 +393,8 @@ void QtBackend::HeldAudio::playEffect(const std::string& path, bool wait)
     if (!wait)
         return;
     const double until = m_backend.m_game.hold(m_backend.m_audio->effectLengthMs(path));
-    // NOLINTNEXTLINE(cert-flp30-c): what is left is read from the clock each pass, never stepped.
-    for (double left = until - m_backend.realNowMs(); left > 0; left = until - m_backend.realNowMs())
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    while (m_backend.realNowMs() < until)
+        m_backend.sleepUntil(until, QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtBackend::HeldAudio::setMusic(const std::string& path)

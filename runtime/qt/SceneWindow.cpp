@@ -155,8 +155,7 @@ SceneWindow::~SceneWindow()
 void SceneWindow::syncGeometry()
 {
     const int k = zoom();
-    const QRect wanted(screenOrigin() + QPoint(pixels(m_scene.left()), pixels(m_scene.top())) * k,
-                       QSize(pixels(m_scene.width()), pixels(m_scene.height())) * k);
+    const QRect wanted(screenOrigin() + QPoint(pixels(m_scene.left()), pixels(m_scene.top())) * k, scenePixels() * k);
     if (m_windowed) {
         // The desktop places and sizes an ordinary window; it never gets smaller than the game.
         if (minimumSize() != wanted.size()) {
@@ -182,9 +181,11 @@ QPoint SceneWindow::screenOrigin() const
     return onStage() ? static_cast<const SceneWindow*>(parentWidget())->centredGameScreen() : m_screenOrigin;
 }
 
+QSize SceneWindow::scenePixels() const { return {pixels(m_scene.width()), pixels(m_scene.height())}; }
+
 QPoint SceneWindow::centredGameScreen() const
 {
-    const QSize game = QSize(pixels(m_scene.width()), pixels(m_scene.height())) * m_zoomInside;
+    const QSize game = scenePixels() * m_zoomInside;
     return QPoint(std::max(0, (width() - game.width()) / 2), std::max(0, (height() - game.height()) / 2));
 }
 
@@ -194,7 +195,7 @@ void SceneWindow::resizeEvent(QResizeEvent* event)
     // The stage keeps the game screen centred: the scenes inside it follow.
     if (isStage()) {
         if (m_windowed) {
-            const QSize game(pixels(m_scene.width()), pixels(m_scene.height()));
+            const QSize game = scenePixels();
             m_zoomInside = std::max(1, std::min(width() / std::max(1, game.width()), height() / std::max(1, game.height())));
         }
         for (QObject* child : children())

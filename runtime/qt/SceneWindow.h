@@ -124,6 +124,7 @@ private:
     // stage (centred in it) for a window drawn there.
     QPoint screenOrigin() const;
     QPoint centredGameScreen() const;
+    QSize scenePixels() const;  // the scene's own size in game pixels, before any zoom
     QPointF clientOrigin() const;  // where the client area starts in the window, in pixels
     QPointF clientTwips(const QPointF& windowPos) const;
     // Where a mouse event lies in the coordinates that the window's place is given in: the
