@@ -130,7 +130,12 @@ question_up() {
   while [ $SECONDS -le "$deadline" ]; do
     # The whole tree first: a grep -q that stops early would leave xwininfo to die of SIGPIPE,
     # which pipefail takes for a miss.
-    grep -q '"Are you Sure?' <<<"$(xwininfo -root -tree 2>/dev/null)" && return 0
+    # Shown is not enough: a key typed before the desktop has given it the keyboard goes to the
+    # stage (mutter lost the final Yes that way).
+    if grep -q '"Are you Sure?' <<<"$(xwininfo -root -tree 2>/dev/null)" \
+      && [[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" == "Are you Sure?"* ]]; then
+      return 0
+    fi
     sleep 0.05
   done
   return 1
@@ -186,6 +191,9 @@ else
 fi
 game_pid=$!
 trace_has ' show Lingua' 20 || fail "no picker"
+# Weston's pointer starts at its corner and then follows the X pointer's motion from wherever the
+# first move found it: moved to the corner first, the two agree.
+if [ "$desktop" = weston ]; then point 0 0; sleep 0.2; fi
 point "${park[@]}"
 sleep 0.5
 enter
