@@ -76,15 +76,16 @@ public:
 };
 
 // The scene in a real window, its interface as Qt gives it to the accessibility bridge.
-struct Exposed {
+// Scene S shown in a real window, with the accessibility bridge's view of it.
+template <class S> struct ExposedScene {
     Harness h{"end 100\n"};
-    Asking& scene = h.runtime.scene<Asking>();
+    S& scene = h.runtime.scene<S>();
     HeldKeys held;
     PictureStore pictures;
     std::unique_ptr<SceneWindow> window;
     QAccessibleInterface* iface = nullptr;
 
-    Exposed()
+    ExposedScene()
     {
         installSceneAccessibility();
         h.runtime.show(scene);
@@ -92,6 +93,9 @@ struct Exposed {
         window->show();
         iface = QAccessible::queryAccessibleInterface(window.get());
     }
+};
+
+struct Exposed : ExposedScene<Asking> {
     QAccessibleInterface* child(const char* name) const
     {
         for (int i = 0; i < iface->childCount(); ++i)
@@ -205,22 +209,7 @@ TEST(Accessibility, APressAskedWhileTheWindowIsCoveredIsDroppedWhenAsked)
 }
 
 // The scene in a real window with its places, as the bridge sees them.
-struct PlacesExposed {
-    Harness h{"end 100\n"};
-    Field& scene = h.runtime.scene<Field>();
-    HeldKeys held;
-    PictureStore pictures;
-    std::unique_ptr<SceneWindow> window;
-    QAccessibleInterface* iface = nullptr;
-
-    PlacesExposed()
-    {
-        installSceneAccessibility();
-        h.runtime.show(scene);
-        window = std::make_unique<SceneWindow>(h.runtime, scene, held, pictures);
-        window->show();
-        iface = QAccessible::queryAccessibleInterface(window.get());
-    }
+struct PlacesExposed : ExposedScene<Field> {
     QAccessibleInterface* place(int index) const { return iface->child(index); }
     void click(int index) const { place(index)->actionInterface()->doAction(QStringLiteral("click")); }
 };
