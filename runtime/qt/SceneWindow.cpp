@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -208,13 +209,22 @@ int SceneWindow::zoom() const { return onStage() ? static_cast<const SceneWindow
 
 bool SceneWindow::switchFullScreen()
 {
-    QWidget& stage = *window();
+    auto& stage = static_cast<SceneWindow&>(*window());
     const bool full = !stage.isFullScreen();
+    // Full screen is the window manager's to grant: on an X server without one, nobody would, so
+    // the stage takes the screen and gives it back itself.
+    const bool byItself = onX11() && !windowManagerRuns();
     if (full) {
         stage.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (byItself) {
+            stage.m_windowedPlace = stage.geometry();
+            stage.setGeometry(stage.screen()->geometry());
+        }
         stage.showFullScreen();
     } else {
         stage.showNormal();
+        if (byItself && stage.m_windowedPlace.isValid())
+            stage.setGeometry(stage.m_windowedPlace);
     }
     return full;
 }

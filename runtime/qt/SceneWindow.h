@@ -151,6 +151,7 @@ private:
     bool m_windowed = false;
     bool m_stage = false;
     int m_zoomInside = 1;  // the stage's: the factor of the scenes drawn inside it
+    QRect m_windowedPlace;  // the stage's place as a window, while it fills the screen by itself
     bool m_keyboardJustTaken = false;  // since the last retellKeyboardAfterHold
     std::unique_ptr<AccessibleControls> m_accessible;  // last: it goes before the rest of the window
 };

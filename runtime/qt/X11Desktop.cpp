@@ -37,6 +37,45 @@ void showAsNormalWindow(QWidget& window)
 
 bool onX11() { return x11Display() != nullptr; }
 
+namespace {
+// The window that property _NET_SUPPORTING_WM_CHECK of window `of` names, or None.
+Window checkWindowNamedBy(Display* display, Window of)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, of, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &left, &data) == Success
+        && type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window*>(data);
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// A check window may outlive the window manager that made it, or be gone: errors on it are expected.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+bool windowManagerRuns()
+{
+    Display* display = x11Display();
+    if (!display)
+        return false;
+    const Window check = checkWindowNamedBy(display, DefaultRootWindow(display));
+    if (check == None)
+        return false;
+    XSync(display, False);
+    auto* previous = XSetErrorHandler(ignoreXError);
+    const bool alive = checkWindowNamedBy(display, check) == check;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return alive;
+}
+
 void nameChildWindow(QWidget& window, const QString& name, const QString& role)
 {
     Display* display = x11Display();

@@ -22,3 +22,7 @@ void nameChildWindow(QWidget& window, const QString& name, const QString& role);
 
 // Whether the game runs on an X11 server (child windows can be native X windows there).
 bool onX11();
+
+// Whether a window manager runs on the game's X server: one that says so by its check window
+// (_NET_SUPPORTING_WM_CHECK on the root and on the window it names). False off X11.
+bool windowManagerRuns();

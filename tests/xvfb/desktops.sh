@@ -11,10 +11,10 @@ wm_log=
 # Starts desktop $1 on $DISPLAY with a private session bus and home, and waits until it manages
 # the screen: an X11 window manager (openbox, xfwm4, mutter, kwin_x11) or a Wayland compositor run
 # as a window on the Xvfb (weston, mutter-wayland, kwin_wayland, sway), for which the game is then
-# told to use Wayland; "bare" runs none. Exits 77 (a skip) when the desktop is not installed, and
+# told to use Wayland, its screen `desktop_screen` (1024x768 when unset); "bare" runs none. Exits 77 (a skip) when the desktop is not installed, and
 # also when it cannot start here if `desktop_unavailable` is "skip".
 start_desktop() {
-  local name=$1 bin=$1 bus cmd ready
+  local name=$1 bin=$1 bus cmd ready size=${desktop_screen:-1024x768}
   wm_name=$1
   [ "$name" = bare ] && { echo "desktop: none (a bare X server)"; return 0; }
   case $name in mutter-wayland) bin=mutter ;; esac
@@ -45,12 +45,12 @@ start_desktop() {
     weston)
       # No idle time: weston's own timer would blank its screen after a while.
       use_wayland "tobi-weston-$$"
-      cmd=(weston -B x11-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 --no-config
+      cmd=(weston -B x11-backend.so --use-pixman --width=${size%x*} --height=${size#*x} --idle-time=0 --no-config
            -S "$WAYLAND_DISPLAY")
       ;;
     mutter-wayland)
       use_wayland "tobi-mutter-$$"
-      cmd=(env MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland --no-x11
+      cmd=(env MUTTER_DEBUG_DUMMY_MODE_SPECS=$size mutter --nested --wayland --no-x11
            --wayland-display="$WAYLAND_DISPLAY")
       ;;
     kwin_wayland)
@@ -63,7 +63,7 @@ start_desktop() {
         cp "$(command -v kwin_wayland)" "$wm_home/bin/kwin_wayland"
         bin=$wm_home/bin/kwin_wayland
       fi
-      cmd=("$bin" --x11-display "$DISPLAY" --width 1024 --height 768 --no-lockscreen --socket "$WAYLAND_DISPLAY")
+      cmd=("$bin" --x11-display "$DISPLAY" --width ${size%x*} --height ${size#*x} --no-lockscreen --socket "$WAYLAND_DISPLAY")
       ;;
     sway)
       # Sway refuses to run as root: it runs as nobody, with a runtime folder of nobody's, whose
@@ -74,7 +74,7 @@ start_desktop() {
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
       fi
       chmod 700 "$wm_home"
-      printf 'xwayland disable\ndefault_border none\n' >"$wm_home/sway.conf"
+      printf 'xwayland disable\ndefault_border none\noutput * mode %s\n' "$size" >"$wm_home/sway.conf"
       use_wayland "$wm_home/wayland-1"
       cmd=("${as[@]}" env HOME="$wm_home" XDG_RUNTIME_DIR="$wm_home" WLR_BACKENDS=x11 WLR_X11_OUTPUTS=1
            WLR_RENDERER=pixman sway -c "$wm_home/sway.conf")

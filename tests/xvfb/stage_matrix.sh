@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The stage on one desktop ($3: bare, openbox, xfwm4, mutter, kwin_x11, mutter-wayland,
-# kwin_wayland, weston or sway), played with real input from the picker to the penalty. At four
+# kwin_wayland, weston or sway), played with real input from the picker to the penalty. With
+# "window" as $4 the stage is a window (--window) on a larger screen, the stadium is taken after F11
+# has filled the screen and the penalty after Alt+Enter has made it a window again. At four
 # still moments (the house with its opening box, the road, the stadium with the coach's box, the
 # penalty with its box) the screen must show what the replay of the game's own recording draws at
 # the same game time, pixel for pixel but for the pointer. On the way: one task-bar entry where the
@@ -13,14 +15,22 @@
 set -euo pipefail
 game=$1
 desktop=$3
+mode=${4:-full}
 out=$2/stage-$desktop
+game_args=()
+if [ "$mode" = window ]; then
+  out=$2/stage-window-$desktop
+  game_args=(--window)
+  # Room around the window, for the desktop to place it where it likes.
+  export desktop_screen=1280x1024
+fi
 replay=$(dirname "$game")/tobi-replay
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/desktops.sh"
 rm -rf "$out"
 mkdir -p "$out"
 desktop_unavailable=skip
-start_xvfb
+start_xvfb "${desktop_screen:-1024x768}x24"
 start_desktop "$desktop"
 # The slalom's holds are timed for the X server's own auto-repeat; a window manager may set its
 # desktop's (mutter sets GNOME's), which steers Tobi otherwise.
@@ -34,20 +44,24 @@ check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else miss "$what
 # The output window: the mapped child of the root the size of the compositor's screen.
 output_window() {
   local id
-  for id in $(xwininfo -root -children | awk '/^ +0x/ && / 1024x768\+/{print $1}'); do
+  for id in $(xwininfo -root -children | awk -v size=" ${desktop_screen:-1024x768}+" '/^ +0x/ && index($0, size) {print $1}'); do
     xwininfo -id "$id" | grep -q IsViewable && echo "$id" && return 0
   done
   return 1
 }
-screen_box=1024x768+0+0
+screen_box=${desktop_screen:-1024x768}+0+0
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then
   for _ in $(seq 100); do output=$(output_window) && break; sleep 0.05; done
   [ -n "${output:-}" ] || fail "no output window of $desktop on the X server"
   screen_box=$(client_geometry "$output")
 fi
 IFS='x+' read -r screen_w screen_h ox oy <<<"$screen_box"
-# A pointer at ($1, $2) of the game's screen.
-point() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
+# The game's screen (1024 x 768) on the desktop's: where the stage's scenes are centred on the
+# full screen; in a window, wherever the desktop put it, found at the house (locate_stage).
+gx=$(((screen_w - 1024) / 2)) gy=$(((screen_h - 768) / 2))
+# A pointer at ($1, $2) of the game's screen, or of the desktop's screen.
+point() { xdotool mousemove $((ox + gx + $1)) $((oy + gy + $2)); }
+point_screen() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
 # The pointer rests in the screen's bottom-right corner, on the black, while the screen is taken.
 park=($((screen_w - 1)) $((screen_h - 1)))
 screenshot() { import -window root -crop "$screen_box" +repage "$1"; }
@@ -81,13 +95,36 @@ lines_in_trace() { wc -l <"$trace"; }
 # noted, for the replay to draw the same moment as $out/replay-NAME.png. The screen is taken a
 # second after the moment began, and the next input comes half a second after it, so the replay's
 # picture, 150 ms after the screen's, is of the same still moment.
+# Each is noted as "NAME TIME WHERE": WHERE is "full" when the stage filled the screen, else
+# "window"; the desktop's whole screen is kept as $out/desktop-NAME.png.
 stills=()
 still() {
-  point "${park[@]}"
+  point_screen "${park[@]}"
   sleep 1
-  screenshot "$out/screen-$1.png"
-  stills+=("$1 $(($(now_ms) - clock_offset + 150))")
+  screenshot "$out/desktop-$1.png"
+  stills+=("$1 $(($(now_ms) - clock_offset + 150)) $2")
   sleep 0.5
+}
+
+# The replay of the recording so far, drawing the screen at game time $1 into $2.
+replay_so_far() {
+  { cat "$out/session.replay"; echo "at $1 snap $2"; echo "end $(($1 + 10))"; } >"$out/so-far.replay"
+  QT_QPA_PLATFORM=offscreen "$replay" "$out/so-far.replay" >"$out/so-far.trace" 2>&1
+}
+# Where the game's screen of still $1 is on the desktop's, as "X Y": found by the replay's picture.
+found_at() {
+  local x y misses
+  read -r x y misses <<<"$(python3 "$(dirname "$0")/locate.py" "$out/desktop-$1.png" "$out/replay-$1.png")"
+  [ "${misses:-99}" -le 4 ] || { echo "  the $1 is nowhere on the desktop's screen (best at $x,$y, $misses samples off)" >&2; return 1; }
+  echo "$x $y"
+}
+# In a window, the desktop chose the stage's place: the house's still, replayed from the recording
+# written so far, tells where it is.
+locate_stage() {
+  local s=${stills[-1]}
+  replay_so_far "$(cut -d' ' -f2 <<<"$s")" "$out/replay-house.png" || fail "the recording so far did not replay: $(tail -3 "$out/so-far.trace")"
+  read -r gx gy <<<"$(found_at house)" || fail "the stage cannot be found on the screen"
+  echo "the stage's scenes are at $gx,$gy of the desktop's screen"
 }
 
 # The number of pixels that differ between two pictures of the screen, leaving out 48 x 48 around
@@ -185,29 +222,38 @@ asks_and_no() {
 
 # --- The story, from the picker to the penalty. ----------------------------------------------
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  WAYLAND_DEBUG=client "$game" --trace "$trace" --record "$out/session.replay" 2>"$wayland_log" &
+  WAYLAND_DEBUG=client "$game" "${game_args[@]}" --trace "$trace" --record "$out/session.replay" 2>"$wayland_log" &
 else
-  "$game" --trace "$trace" --record "$out/session.replay" 2>"$out/game.log" &
+  "$game" "${game_args[@]}" --trace "$trace" --record "$out/session.replay" 2>"$out/game.log" &
 fi
 game_pid=$!
 trace_has ' show Lingua' 20 || fail "no picker"
 # Weston's pointer starts at its corner and then follows the X pointer's motion from wherever the
 # first move found it: moved to the corner first, the two agree.
-if [ "$desktop" = weston ]; then point 0 0; sleep 0.2; fi
-point "${park[@]}"
+if [ "$desktop" = weston ]; then point_screen 0 0; sleep 0.2; fi
+point_screen "${park[@]}"
 sleep 0.5
 enter
 trace_has 'dialog title="Tobi Lanzetti"' 10 || fail "Enter on the picker did not lead to the house's opening line"
-still house
+if [ "$mode" = window ]; then
+  still house window
+  locate_stage
+else
+  still house full
+fi
 
 if lists_windows; then check "one task-bar entry, the stage, with the opening box" one_entry; fi
 lines=$(lines_in_trace)
 point 20 20
 xdotool click 1
 sleep 0.7
-point "${park[@]}"
+point_screen "${park[@]}"
 screenshot "$out/screen-after-click.png"
-apart=$(pixels_apart "$out/screen-after-click.png" "$out/screen-house.png" 20,20 "${park[0]},${park[1]}")
+# The game's screen only: a desktop may draw a window's frame otherwise once it is clicked.
+game_screen() { convert "$1" -crop "1024x768+$gx+$gy" +repage "$2"; }
+game_screen "$out/screen-after-click.png" "$out/game-after-click.png"
+game_screen "$out/desktop-house.png" "$out/game-house.png"
+apart=$(pixels_apart "$out/game-after-click.png" "$out/game-house.png" 20,20 "$((park[0] - gx)),$((park[1] - gy))")
 [ "$apart" -eq 0 ] && echo "ok: a click on the black changes nothing on the screen" \
   || miss "a click on the black at 20,20 changed $apart pixels (screen-after-click.png)"
 [ "$(lines_in_trace)" -eq "$lines" ] && echo "ok: a click on the black reaches no scene" \
@@ -228,15 +274,25 @@ if lists_windows; then check "one task-bar entry, the stage, in the house" one_e
 point $((315 + 1 + 91)) $((227 + 1 + 264))
 xdotool click 1
 trace_has ' show Chemin' 10 || fail "no road after clicking the jeep"
-still road
+still road "$mode"
 point $((220 + 1 + 40)) $((237 + 1 + 247))
 xdotool click 1
 trace_has 'dialog title="Tobi Lanzetti"' 10 2 || fail "no question at the fork"
-point "${park[@]}"
+point_screen "${park[@]}"
 enter
 trace_has ' show Stadio' 10 || fail "no stadium after the road"
 trace_has 'dialog title="Amilcare Pellacani (Coach of Brescia)"' 20 || fail "no coach's box in the stadium"
-still stadium
+if [ "$mode" = window ]; then
+  # F11 fills the screen, Alt+Enter gives the window back; neither reaches the coach's box.
+  xdotool key F11
+  trace_has 'full screen on' 3 || miss "F11 did not fill the screen"
+  still stadium full
+  xdotool key alt+Return
+  trace_has 'full screen off' 3 || miss "Alt+Enter did not give the window back"
+  sleep 0.5
+else
+  still stadium full
+fi
 enter
 
 # The slalom, won with timed keys as in win_slalom; a lost run starts over, up to three times, so
@@ -271,7 +327,7 @@ if ! trace_has ' show But' 0; then
   game_pid=
 else
   trace_has 'dialog title="Information"' 5 || fail "no box in the penalty"
-  still penalty
+  still penalty "$mode"
   enter
 
   # Quit: Esc, then Return for Yes; the game ends with status 0.
@@ -288,7 +344,7 @@ fi
 # --- The replay of the recording draws each still moment; the screen showed the same. --------
 script=$out/session-snaps.replay
 {
-  for s in "${stills[@]}"; do echo "${s#* } snap $out/replay-${s%% *}.png"; done
+  for s in "${stills[@]}"; do read -r name at _ <<<"$s"; echo "$at snap $out/replay-$name.png"; done
 } >"$out/snaps"
 # Each snap goes before the first input after it, so the script stays in time order.
 awk 'NR == FNR { t[++n] = $1; line[n] = "at " $1 " " $2 " " $3; next }
@@ -305,11 +361,22 @@ if ! diff <(story "$trace") <(story "$out/replayed.trace") >"$out/story.diff"; t
   miss "the replay's story parts from the real game's: $(grep -m2 '^[<>]' "$out/story.diff" | tr '\n' ' ')"
 fi
 for s in "${stills[@]}"; do
-  name=${s%% *}
+  read -r name _ where <<<"$s"
   [ -s "$out/replay-$name.png" ] || { miss "the replay drew no $name"; continue; }
   size=$(identify -format '%wx%h' "$out/replay-$name.png")
-  [ "$size" = "${screen_w}x$screen_h" ] || { miss "the replay's $name is $size, the screen ${screen_w}x$screen_h"; continue; }
-  apart=$(pixels_apart "$out/screen-$name.png" "$out/replay-$name.png" "${park[0]},${park[1]}")
+  [ "$size" = 1024x768 ] || { miss "the replay's $name is $size, the game's screen 1024x768"; continue; }
+  # On the full screen the scenes are centred; in a window, the desktop chose its place.
+  at="$(((screen_w - 1024) / 2)) $(((screen_h - 768) / 2))"
+  if [ "$where" = window ]; then at=$(found_at "$name") || { miss "the $name is nowhere on the screen"; continue; }; fi
+  read -r x y <<<"$at"
+  # On the full screen, all around the game's screen is black.
+  if [ "$where" = full ] && [ "$screen_w" -gt 1024 ]; then
+    lit=$(convert "$out/desktop-$name.png" -fill black -draw "rectangle $x,$y $((x + 1023)),$((y + 767))" \
+      -draw "rectangle $((screen_w - 48)),$((screen_h - 48)) $screen_w,$screen_h" -colorspace Gray -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "$lit" -eq 0 ] || miss "the full screen of the $name is lit around the game's screen"
+  fi
+  convert "$out/desktop-$name.png" -crop "1024x768+$x+$y" +repage "$out/screen-$name.png"
+  apart=$(pixels_apart "$out/screen-$name.png" "$out/replay-$name.png" "$((park[0] - x)),$((park[1] - y))")
   if [ "$apart" -le "${STAGE_PIXELS_APART:-8}" ]; then
     echo "ok: the $name on the screen is the replay's, $apart pixels apart"
   else
