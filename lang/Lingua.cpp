@@ -32,7 +32,11 @@ Lingua::Lingua(Runtime& runtime) : Scene(runtime, kName), m_lingue(runtime.modul
 
 void Lingua::load() { m_lingue.SelectedLanguage = "Italiano"; }
 
-void Lingua::shown() { runtime().speak(Label1.caption + " " + Combo1.text, Speech::voiceLanguage("English")); }
+// The prompt in English, the language's name in its own voice.
+void Lingua::shown()
+{
+    runtime().speak({{Label1.caption, Speech::voiceLanguage("English")}, {Combo1.text, Speech::voiceLanguage(Combo1.text)}});
+}
 
 // Each language is read in its own voice as the list moves to it.
 void Lingua::Combo1_Click()

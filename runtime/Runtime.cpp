@@ -214,13 +214,19 @@ void Runtime::toggleMute()
     trace(traceline::mute(m_muted));
 }
 
-void Runtime::speak(const std::string& text, const std::string& language)
+void Runtime::speak(const std::string& text, const std::string& language) { speak({{text, language}}); }
+
+void Runtime::speak(const std::vector<SpokenPart>& parts)
 {
-    if (!m_voice)
+    if (!m_voice || parts.empty())
         return;
-    trace(traceline::speak(language, text));
+    // The trace has the line as one text, in the language it starts in.
+    std::string text = parts.front().text;
+    for (auto part = parts.begin() + 1; part != parts.end(); ++part)
+        text += " " + part->text;
+    trace(traceline::speak(parts.front().language, text));
     if (!m_muted)
-        m_voice->say(text, language);
+        m_voice->say(parts);
 }
 
 double Runtime::rnd()

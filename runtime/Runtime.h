@@ -21,6 +21,7 @@
 #include "runtime/SceneRegistry.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Trace.h"
+#include "runtime/Voice.h"
 #include "runtime/Waits.h"
 
 #include <utility>
@@ -176,6 +177,8 @@ public:
     void setVoice(Voice* voice) { m_voice = voice; }
     bool speaking() const { return m_voice != nullptr; }
     void speak(const std::string& text, const std::string& language);
+    // A line whose parts are read each in its own language; the trace has it as one line.
+    void speak(const std::vector<SpokenPart>& parts);
 
     // Told of every input taken, box opened and answered, number drawn, pass of the loop, hold
     // ended and move of the clock that the real clock decided (null: nobody).

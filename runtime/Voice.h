@@ -4,14 +4,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// A part of a line, read in the voice of its own language (it, fr, en, es).
+struct SpokenPart {
+    std::string text;
+    std::string language;
+};
 
 class Voice {
 public:
     virtual ~Voice() = default;
 
-    // Starts reading `text` aloud in `language` (it, fr, en, es), cutting off the line still
-    // being read. Returns at once.
-    virtual void say(const std::string& text, const std::string& language) = 0;
+    // Starts reading a line aloud, its parts one after the other, each in its own language,
+    // cutting off the line still being read. Returns at once.
+    virtual void say(const std::vector<SpokenPart>& parts) = 0;
     // Stops the line being read, if any.
     virtual void stop() = 0;
 };
@@ -19,6 +26,6 @@ public:
 // A voice that reads nothing aloud: a replay's trace says what would be read.
 class SilentVoice final : public Voice {
 public:
-    void say(const std::string&, const std::string&) override {}
+    void say(const std::vector<SpokenPart>&) override {}
     void stop() override {}
 };

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace rt {
 
@@ -29,6 +30,9 @@ QString chosenEngine()
 
 } // namespace
 
+// A line's parts: text and language.
+using Line = std::vector<std::pair<QString, QString>>;
+
 // Made on the game's thread, then moved to the voice's thread, where every slot runs. Lines are
 // handed over through one slot that a newer line overwrites: the voice reads the latest and never
 // falls behind the story.
@@ -36,27 +40,11 @@ class QtVoice::Speaker final : public QObject {
 public:
     explicit Speaker(int volumePercent) : m_volume(volumePercent / 100.0) {}
 
-    // On the voice's thread: the engine starts (speech-dispatcher may take a moment to answer).
-    void start()
-    {
-        const QString engine = chosenEngine();
-        if (engine.isEmpty()) {
-            report("no text-to-speech engine is installed (Debian: qt6-speech-speechd-plugin)");
-            return;
-        }
-        m_tts = new QTextToSpeech(engine, this);
-        if (m_tts->state() == QTextToSpeech::Error) {
-            const QString why = m_tts->errorString();
-            report(why.toStdString());
-            return;
-        }
-        m_tts->setVolume(m_volume);
-        connect(m_tts, &QTextToSpeech::errorOccurred, this,
-                [this](QTextToSpeech::ErrorReason, const QString& why) { report(why.toStdString()); });
-    }
+    // On the voice's thread: the first engine starts (speech-dispatcher may take a moment to answer).
+    void start() { (void)engineFor(0); }
 
     // From the game's thread: the line to read next, replacing one not yet read.
-    void hand(std::optional<std::pair<QString, QString>> line)
+    void hand(std::optional<Line> line)
     {
         bool wake = false;
         {
@@ -72,23 +60,54 @@ public:
 private:
     void readLatest()
     {
-        std::optional<std::pair<QString, QString>> line;
+        std::optional<Line> line;
         {
             QMutexLocker lock(&m_mutex);
             m_handed = false;
             line = std::move(m_line);
             m_line.reset();
         }
-        if (!m_tts || m_failed)
+        if (m_engines.empty() || m_failed)
             return;
-        if (m_tts->state() == QTextToSpeech::Speaking || m_tts->state() == QTextToSpeech::Paused)
-            m_tts->stop();
+        for (QTextToSpeech* engine : m_engines)
+            if (engine->state() == QTextToSpeech::Speaking || engine->state() == QTextToSpeech::Paused)
+                engine->stop();
         if (!line)
             return;
-        const QLocale locale(line->second);
-        if (m_tts->locale().language() != locale.language())
-            m_tts->setLocale(locale);
-        m_tts->say(line->first);
+        // Each part has an engine, and so a connection to the server, of its own: the server
+        // reads the parts in the order they came, where one engine's next part would cut off its
+        // last.
+        for (std::size_t i = 0; i < line->size(); ++i) {
+            QTextToSpeech* engine = engineFor(i);
+            if (!engine)
+                return;
+            const QLocale locale((*line)[i].second);
+            if (engine->locale().language() != locale.language())
+                engine->setLocale(locale);
+            engine->say((*line)[i].first);
+        }
+    }
+
+    // The engine for part `index` of a line, started when first needed; null once speech failed.
+    QTextToSpeech* engineFor(std::size_t index)
+    {
+        while (!m_failed && m_engines.size() <= index) {
+            const QString name = chosenEngine();
+            if (name.isEmpty()) {
+                report("no text-to-speech engine is installed (Debian: qt6-speech-speechd-plugin)");
+                break;
+            }
+            auto* engine = new QTextToSpeech(name, this);
+            m_engines.push_back(engine);
+            if (engine->state() == QTextToSpeech::Error) {
+                report(engine->errorString().toStdString());
+                break;
+            }
+            engine->setVolume(m_volume);
+            connect(engine, &QTextToSpeech::errorOccurred, this,
+                    [this](QTextToSpeech::ErrorReason, const QString& why) { report(why.toStdString()); });
+        }
+        return m_failed ? nullptr : m_engines[index];
     }
 
     // Once per run: the game plays on without speech. A failed engine is let go of and never
@@ -99,20 +118,20 @@ private:
         if (m_failed)
             return;
         m_failed = true;
-        if (m_tts) {
-            m_tts->disconnect(this);
-            m_tts->setParent(nullptr);
-            m_tts = nullptr;
+        for (QTextToSpeech* engine : m_engines) {
+            engine->disconnect(this);
+            engine->setParent(nullptr);
         }
+        m_engines.clear();
         std::fprintf(stderr, "tobi-game: lines are not read aloud: %s\n", why.empty() ? "the speech engine failed" : why.c_str());
     }
 
     double m_volume;
-    QTextToSpeech* m_tts = nullptr;  // a child: deleted with the speaker, unless it failed
+    std::vector<QTextToSpeech*> m_engines;  // children: deleted with the speaker, unless speech failed
     bool m_failed = false;
     QMutex m_mutex;
     bool m_handed = false;  // a readLatest is on its way
-    std::optional<std::pair<QString, QString>> m_line;  // text and language; nothing: stop
+    std::optional<Line> m_line;  // nothing: stop
 };
 
 QtVoice::QtVoice(int volumePercent)
@@ -134,9 +153,13 @@ QtVoice::~QtVoice()
         (void)m_thread.release();
 }
 
-void QtVoice::say(const std::string& text, const std::string& language)
+void QtVoice::say(const std::vector<SpokenPart>& parts)
 {
-    m_speaker->hand(std::pair{QString::fromStdString(text), QString::fromStdString(language)});
+    Line line;
+    line.reserve(parts.size());
+    for (const SpokenPart& part : parts)
+        line.emplace_back(QString::fromStdString(part.text), QString::fromStdString(part.language));
+    m_speaker->hand(std::move(line));
 }
 
 void QtVoice::stop() { m_speaker->hand(std::nullopt); }

@@ -21,7 +21,7 @@ public:
     QtVoice(const QtVoice&) = delete;
     QtVoice& operator=(const QtVoice&) = delete;
 
-    void say(const std::string& text, const std::string& language) override;
+    void say(const std::vector<SpokenPart>& parts) override;
     void stop() override;
 
     class Speaker;
