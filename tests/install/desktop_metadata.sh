@@ -24,6 +24,11 @@ read -r width height black <<<"$(convert "$source/docs/screenshots/$default" -fi
   -format '%w %h %[fx:1-mean]' info:)"
 [ "$width" -ge 620 ] && [ "$height" -ge 350 ] || fail "the default screenshot $default is $width x $height"
 awk -v b="$black" 'BEGIN { exit !(b < 0.25) }' || fail "the default screenshot $default is $black black"
+# None is a thumbnail: each is at least 320 x 240 pixels.
+for shot in "$source"/docs/screenshots/*.png; do
+  read -r width height <<<"$(identify -format '%w %h' "$shot")"
+  [ "$width" -ge 320 ] && [ "$height" -ge 240 ] || fail "the screenshot $(basename "$shot") is only $width x $height"
+done
 
 diff -u <(sed -n 's/^tobi-game (\([^)]*\)).*/\1/p' "$source/debian/changelog") \
   <(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo") \
