@@ -3,6 +3,7 @@
 // [--record FILE] [--help] [--version]:
 // starting the program means loading the hidden music host.
 #include "app/CommandLine.h"
+#include "app/CrashReport.h"
 #include "app/DisplayCheck.h"
 #include "app/ScreenScale.h"
 #include "app/Settings.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     // A trace or recording whose reader went away fails its write (and is closed) instead of
     // ending the game.
     std::signal(SIGPIPE, SIG_IGN);
+    reportCrashes();
     const CommandLine line = readCommandLine(argc, argv);
     if (!line.error.empty())
         return usageError(line.error);

@@ -137,6 +137,8 @@ ends_game() {
   if alive; then "$note" "$2 did not end the game"; return 1; fi
   wait "$game_pid" || status=$?
   game_pid=
+  # A crash's stack, which the game writes on its stderr (game_log, where the test keeps it).
+  if [ "$status" -ge 128 ] && [ -n "${game_log:-}" ]; then sed -n '/^tobi-game: crashed/,$p' "$game_log" | head -60; fi
   [ "$status" -eq 0 ] || { "$note" "$2 ended the game with status $status"; return 1; }
 }
 

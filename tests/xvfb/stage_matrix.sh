@@ -221,6 +221,8 @@ asks_and_no() {
 }
 
 # --- The story, from the picker to the penalty. ----------------------------------------------
+game_log=$out/game.log
+[ -z "${WAYLAND_DISPLAY:-}" ] || game_log=$wayland_log
 if [ -n "${WAYLAND_DISPLAY:-}" ]; then
   WAYLAND_DEBUG=client "$game" "${game_args[@]}" --trace "$trace" --record "$out/session.replay" 2>"$wayland_log" &
 else

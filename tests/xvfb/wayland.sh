@@ -28,6 +28,7 @@ weston=$!
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start"
 
+game_log=$wayland_log
 WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$game" --trace "$out/wayland.trace" 2>"$wayland_log" &
 game_pid=$!
 
