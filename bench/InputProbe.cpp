@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Input to screen, measured from outside the game: sends a key or a click through XTEST and polls
 // a region of the window it should change until a pixel differs, on a monotonic clock. Prints one
-// line per input: the latency in milliseconds, or "timeout" when nothing changed within a second.
+// line per input: the latency in milliseconds, or "timeout" when nothing changed within a second,
+// then the wall clock (milliseconds since the epoch) it was sent at, to find it in a recording.
 //
 //   tobi-input-probe key   WINDOW X Y W H KEYSYM COUNT SPACING_MS
 //   tobi-input-probe click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY
@@ -96,12 +97,14 @@ bool waitForStill(Display* d, const Watched& r, std::chrono::milliseconds settle
     return false;
 }
 
-void report(double ms)
+double wallMs() { return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+void report(double ms, double sentWallMs)
 {
     if (ms < 0)
-        std::printf("timeout\n");
+        std::printf("timeout %.3f\n", sentWallMs);
     else
-        std::printf("%.3f\n", ms);
+        std::printf("%.3f %.3f\n", ms, sentWallMs);
     std::fflush(stdout);
 }
 
@@ -159,10 +162,11 @@ int main(int argc, char** argv)
             if (before.empty())
                 return 1;
             const auto sent = Clock::now();
+            const double sentWall = wallMs();
             XTestFakeKeyEvent(d, code, True, CurrentTime);
             XTestFakeKeyEvent(d, code, False, CurrentTime);
             XFlush(d);
-            report(waitForChange(d, region, before, sent));
+            report(waitForChange(d, region, before, sent), sentWall);
             std::this_thread::sleep_until(sent + spacing);
         }
     } else {
@@ -185,10 +189,11 @@ int main(int argc, char** argv)
             if (before.empty())
                 return 1;
             const auto sent = Clock::now();
+            const double sentWall = wallMs();
             XTestFakeButtonEvent(d, 1, True, CurrentTime);
             XTestFakeButtonEvent(d, 1, False, CurrentTime);
             XFlush(d);
-            report(waitForChange(d, region, before, sent));
+            report(waitForChange(d, region, before, sent), sentWall);
         }
     }
     XCloseDisplay(d);

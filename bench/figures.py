@@ -205,6 +205,34 @@ def cpu_median(samples, a, b, windows=5):
 
 # --- the section ------------------------------------------------------------------------------
 
+def recorded_inputs(path):
+    """The recording's input lines by kind (click, down, up): their times in ms."""
+    out = {}
+    if os.path.exists(path):
+        for line in open(path):
+            parts = line.split()
+            if len(parts) >= 3 and parts[0] == "at":
+                try:
+                    out.setdefault(parts[2], []).append(float(parts[1]))
+                except ValueError:
+                    pass
+    return out
+
+
+def input_taken(sent, recorded, within=1000):
+    """For each input sent at a time of the trace's clock, how long until the recording's first
+    line of its kind at or after it (a few ms early is the two clocks' lining up)."""
+    out, recorded = [], sorted(recorded)
+    i = 0
+    for s in sorted(sent):
+        while i < len(recorded) and recorded[i] < s - 5:
+            i += 1
+        if i < len(recorded) and recorded[i] - s <= within:
+            out.append(max(0.0, recorded[i] - s))
+            i += 1
+    return out
+
+
 def pct(values, q):
     s = sorted(values)
     return s[min(len(s) - 1, int(round(q / 100 * (len(s) - 1))))]
@@ -267,10 +295,17 @@ def story(run_dir, game_folder, label):
             row(f"{name} on screen", "not found", f"within {g['cut_pct']} %", False)
 
     latencies = {}
+    taken = {}
+    inputs = recorded_inputs(os.path.join(run_dir, "record.txt"))
     for probe, what in (("house", "a click to a walk starting"), ("penalty", "D to the power bar growing")):
         path = os.path.join(run_dir, f"probe-{probe}.txt")
-        values = [l.strip() for l in open(path)] if os.path.exists(path) else []
+        lines = [l.split() for l in open(path) if l.split()] if os.path.exists(path) else []
+        values = [l[0] for l in lines]
         ms = [float(v) for v in values if v != "timeout"]
+        # Input to the game: from the moment the probe sent it to its line in the recording, which
+        # the game writes as it takes the input (both clocks lined up by the house's answer).
+        kind = "click" if probe == "house" else "down"
+        taken[probe] = input_taken([float(l[1]) - offset for l in lines if len(l) > 1], inputs.get(kind, []))
         latencies[probe] = ms
         with open(os.path.join(run_dir, f"latency-{probe}.dat"), "w") as f:
             f.writelines(f"{i} {v}\n" for i, v in enumerate(ms))
@@ -278,6 +313,13 @@ def story(run_dir, game_folder, label):
             row(f"input to screen, {what} ({len(ms)} inputs, {len(values) - len(ms)} unseen in 1 s): p50 "
                 f"{pct(ms, 50):.1f} ms", f"p95 {pct(ms, 95):.1f} ms", f"p95 < {g['input_p95_ms']} ms",
                 pct(ms, 95) < g["input_p95_ms"] and len(values) == len(ms))
+    for probe, what in (("house", "a click"), ("penalty", "D")):
+        if taken[probe]:
+            t = taken[probe]
+            row(f"input to the game, {what} sent to its line in the recording ({len(t)} inputs; at most: the clocks are "
+                f"lined up by the house's Enter as xdotool returned, after it was sent): p50 "
+                f"{pct(t, 50):.1f} ms", f"p95 {pct(t, 95):.1f} ms", f"p95 < {g['input_p95_ms']} ms",
+                pct(t, 95) < g["input_p95_ms"])
     both = latencies["house"] + latencies["penalty"]
     if both:
         row(f"input to screen, all {len(both)} inputs: p50 {pct(both, 50):.1f} ms", f"p95 {pct(both, 95):.1f} ms",

@@ -286,6 +286,7 @@ trace_has ' show Stadio' 10 || fail "no stadium after the road"
 trace_has 'dialog title="Amilcare Pellacani (Coach of Brescia)"' 20 || fail "no coach's box in the stadium"
 if [ "$mode" = window ]; then
   # F11 fills the screen, Alt+Enter gives the window back; neither reaches the coach's box.
+  still stadium-window window
   xdotool key F11
   trace_has 'full screen on' 3 || miss "F11 did not fill the screen"
   still stadium full
@@ -379,6 +380,8 @@ for s in "${stills[@]}"; do
   fi
   convert "$out/desktop-$name.png" -crop "1024x768+$x+$y" +repage "$out/screen-$name.png"
   apart=$(pixels_apart "$out/screen-$name.png" "$out/replay-$name.png" "$((park[0] - x)),$((park[1] - y))")
+  # A few pixels are allowed: after F11 the coach's box steps its white diagonal 3 pixels otherwise
+  # than the replay does (every other still is equal to the pixel).
   if [ "$apart" -le "${STAGE_PIXELS_APART:-8}" ]; then
     echo "ok: the $name on the screen is the replay's, $apart pixels apart"
   else
