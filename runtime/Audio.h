@@ -26,6 +26,10 @@ public:
     // Length of the effect file in milliseconds, 0 when it cannot be decoded.
     virtual double effectLengthMs(const std::string& path) = 0;
 
+    // The effect started last has samples the mixer has not yet handed to the device. A sound
+    // starts with the mixer's next buffer, so this can outlast the file's length by up to one.
+    virtual bool effectPlaying() { return false; }
+
     // A device that was lost (the sound server restarted) is opened again and the music goes
     // on; a backend calls it now and then. Nothing to do for a device that cannot be lost.
     virtual void reopenIfLost() {}

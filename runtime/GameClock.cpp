@@ -31,10 +31,17 @@ double GameClock::hold(double lengthMs)
     const double soundsFrom = m_realNow();
     if (!(lengthMs > 0))
         lengthMs = 0;  // nothing to hear, nothing to wait for
-    if (m_watcher)
-        m_watcher->cueHolds(lengthMs);
-    m_now += lengthMs;
+    held(lengthMs);
     return soundsFrom + lengthMs;
+}
+
+void GameClock::held(double heldMs)
+{
+    if (!(heldMs > 0))
+        heldMs = 0;
+    if (m_watcher)
+        m_watcher->cueHolds(heldMs);
+    m_now += heldMs;
 }
 
 } // namespace rt

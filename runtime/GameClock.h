@@ -56,6 +56,10 @@ public:
     // length; the thread is held until the returned real time, the whole length from now on the
     // real clock, even when the game's time lags the real clock, so the cue is heard to its end.
     double hold(double lengthMs);
+    // A waiting cue held the thread for heldMs on the real clock, measured by the real game
+    // itself (its length, and the moment more the device's mixer took to play its last sample):
+    // the game's time moves on by that, and the watcher is told, so a replay holds as long.
+    void held(double heldMs);
 
 private:
     std::function<double()> m_realNow;

@@ -35,6 +35,10 @@ namespace {
 // A game pump sleeps until input or the next timer, but at most this long: a wait loop sees
 // its condition again now and then even when nothing at all happens, and never spins.
 constexpr double kPumpNapMs = 1000;
+// A waiting cue's hold past its length while the mixer still plays it: two of the mixer's
+// buffers (1024 frames at 44.1 kHz each); then how often the mixer is asked meanwhile.
+constexpr double kLongestMixerLagMs = 50;
+constexpr double kMixerPollMs = 1;
 // How long a newly shown window may take to be mapped before the game goes on without it.
 constexpr double kExposeWaitMs = 500;
 // The game's icon among the pictures: the figure holding up the game's title.
@@ -381,20 +385,29 @@ void QtBackend::trace(const std::string& line)
         m_traceSink(realNowMs(), line);
 }
 
-// The effect plays on the device; the wait is the game's own, so it lasts the file's length from
-// the moment the device took it: device latency, buffering and a stalled device change nothing.
+// The effect plays on the device; the wait is the game's own, so it lasts at least the file's
+// length from the moment the device took it. A sound starts with the mixer's next buffer, so the
+// hold goes on until the mixer has taken the cue's last sample (up to a buffer more): the next
+// effect, which cuts this one off, never starts before it is heard to its end. A stalled device
+// holds the game no longer than kLongestMixerLagMs past the length.
 // No code of the game runs meanwhile, but the platform's side does: keys and clicks stay queued for
 // after the cue, while the windows repaint and a screen reader's questions are answered (held
 // silent, the game left Orca to give up on a scene's name and say "frame" alone).
 void QtBackend::HeldAudio::playEffect(const std::string& path, bool wait)
 {
     m_backend.trace(traceline::sound(soundName(path), wait));
-    m_backend.m_audio->playEffect(path, false);
+    Audio& device = *m_backend.m_audio;
+    device.playEffect(path, false);
     if (!wait)
         return;
-    const double until = m_backend.m_game.hold(m_backend.m_audio->effectLengthMs(path));
-    while (m_backend.realNowMs() < until)
-        m_backend.sleepUntil(until, QEventLoop::ExcludeUserInputEvents);
+    const double from = m_backend.realNowMs();
+    const double heard = from + std::max(0.0, device.effectLengthMs(path));
+    const double latest = heard + kLongestMixerLagMs;
+    while (m_backend.realNowMs() < heard)
+        m_backend.sleepUntil(heard, QEventLoop::ExcludeUserInputEvents);
+    while (device.effectPlaying() && m_backend.realNowMs() < latest)
+        m_backend.sleepUntil(std::min(latest, m_backend.realNowMs() + kMixerPollMs), QEventLoop::ExcludeUserInputEvents);
+    m_backend.m_game.held(m_backend.realNowMs() - from);
 }
 
 void QtBackend::HeldAudio::setMusic(const std::string& path)

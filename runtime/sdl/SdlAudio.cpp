@@ -403,6 +403,8 @@ void SdlAudio::checkMusic(const std::string& path)
     m_impl->loadMusic(path, file);
 }
 
+bool SdlAudio::effectPlaying() { return m_impl->open && Mix_Playing(kEffectChannel) != 0; }
+
 double SdlAudio::effectLengthMs(const std::string& path)
 {
     if (!m_impl->open)

@@ -28,6 +28,7 @@ public:
     void setMusicEnabled(bool on) override;
     void setMuted(bool muted) override;
     double effectLengthMs(const std::string& path) override;
+    bool effectPlaying() override;
     void reopenIfLost() override;
 
     // The game's volume, 0 to 100 per cent of the full one (100 by default); effects and music

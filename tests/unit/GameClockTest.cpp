@@ -118,13 +118,25 @@ TEST(GameClock, TellsItsWatcherWhatTheRealClockDecided)
     }
 }
 
+// A device whose effects last 200 ms, and whose mixer plays each one for `mixerMs` after it
+// started (a sound starts with the mixer's next buffer), or for ever (a stalled device).
 class FixedLength final : public Audio {
 public:
-    void playEffect(const std::string&, bool) override {}
+    explicit FixedLength(double mixerMs = 0) : m_mixerMs(mixerMs) {}
+    void playEffect(const std::string&, bool) override { m_started = Clock::now(); }
     void setMusic(const std::string&) override {}
     void setMusicEnabled(bool) override {}
     void setMuted(bool) override {}
     double effectLengthMs(const std::string&) override { return 200; }
+    bool effectPlaying() override
+    {
+        return std::chrono::duration<double, std::milli>(Clock::now() - m_started).count() < m_mixerMs;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double m_mixerMs;
+    Clock::time_point m_started;
 };
 
 // The game's time lags the real clock by 60 ms (a wake that came late), and a waiting cue of
@@ -140,8 +152,45 @@ TEST(GameClock, AWaitingCueHoldsItsWholeLengthWhileTheGameLags)
     const double before = backend.nowMs();
     const double start = backend.realNowMs();
     backend.audio().playEffect("/game/Camera", true);
-    EXPECT_GE(backend.realNowMs() - start, 200);
-    EXPECT_DOUBLE_EQ(backend.nowMs(), before + 200) << "the game's time moves on by the cue's length";
+    const double held = backend.realNowMs() - start;
+    EXPECT_GE(held, 200);
+    EXPECT_GE(backend.nowMs() - before, 200) << "the game's time moves on by the hold";
+    EXPECT_LE(backend.nowMs() - before, held);
+}
+
+// The hold goes on while the mixer still plays the cue, so the next effect cannot cut its end
+// off; a device that never lets it go holds the game at most 50 ms past the length. The game's
+// time moves on by the hold as it was, and a recording writes that down for its replay.
+TEST(GameClock, AWaitingCueHoldsUntilTheMixerHasPlayedIt)
+{
+    const struct {
+        const char* name;
+        double mixerMs;
+        double least, most;  // the hold on the real clock
+    } cases[] = {
+        {"the mixer done before the length", 150, 200, 245},
+        {"the mixer a buffer late", 223, 223, 265},
+        {"a stalled device", 1e9, 250, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtBackend backend(std::make_unique<FixedLength>(c.mixerMs), "/game");
+        NoteMoves moves;
+        backend.clock().setWatcher(&moves);
+        backend.startClock();
+        const double before = backend.nowMs();
+        const double start = backend.realNowMs();
+        backend.audio().playEffect("/game/Camera", true);
+        const double held = backend.realNowMs() - start;
+        EXPECT_GE(held, c.least);
+        EXPECT_LE(held, c.most);
+        ASSERT_EQ(moves.notes.size(), 1u);
+        const double told = std::stod(moves.notes[0].substr(5));
+        EXPECT_GE(told, c.least);
+        EXPECT_LE(told, held);
+        EXPECT_DOUBLE_EQ(backend.nowMs(), before + told);
+        backend.clock().setWatcher(nullptr);
+    }
 }
 
 } // namespace
