@@ -3,9 +3,11 @@
 // a region of the window it should change until a pixel differs, on a monotonic clock. Prints one
 // line per input: the latency in milliseconds, or "timeout" when nothing changed within a second,
 // then the wall clock (milliseconds since the epoch) it was sent at, to find it in a recording.
+// With --recording, a third figure: the milliseconds until the game's recording (written as the
+// game takes each input) gained the input's line, on the same clock, or "timeout".
 //
-//   tobi-input-probe key   WINDOW X Y W H KEYSYM COUNT SPACING_MS
-//   tobi-input-probe click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY
+//   tobi-input-probe [--recording FILE] key   WINDOW X Y W H KEYSYM COUNT SPACING_MS
+//   tobi-input-probe [--recording FILE] click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY
 //
 // WINDOW is an X window id; X Y W H the watched region and AX AY, BX BY the click points, in
 // pixels of that window. Keys are pressed and released together, one every SPACING_MS. Clicks go
@@ -16,11 +18,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,20 +67,65 @@ std::vector<char> grab(Display* d, const Watched& r)
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// Polls until the region differs from `before`; the latency from `sent`, or -1 after the timeout.
-double waitForChange(Display* d, const Watched& r, const std::vector<char>& before, Clock::time_point sent)
-{
-    while (Clock::now() - sent < kTimeout) {
-        const std::vector<char> now = grab(d, r);
-        if (now.empty()) {
-            std::fprintf(stderr, "tobi-input-probe: the window is gone\n");
-            std::exit(1);
+// The game's recording, watched for the lines of one kind of input ("click", "down").
+class RecordingWatch {
+public:
+    RecordingWatch(std::string path, std::string verb) : m_path(std::move(path)), m_verb(std::move(verb)) {}
+    bool active() const { return !m_path.empty(); }
+    // How many lines of the kind the recording holds now; read again only when its size changed
+    // (the recorder rewrites its closing line in place, so the file grows only by new lines).
+    int count()
+    {
+        struct stat st{};
+        if (::stat(m_path.c_str(), &st) != 0 || st.st_size == m_size)
+            return m_count;
+        m_size = st.st_size;
+        std::ifstream in(m_path);
+        std::string line, at, time, verb;
+        int n = 0;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            if (words >> at >> time >> verb && at == "at" && verb == m_verb)
+                ++n;
         }
-        if (now != before)
-            return msSince(sent);
+        m_count = n;
+        return n;
+    }
+
+private:
+    std::string m_path, m_verb;
+    off_t m_size = -1;
+    int m_count = 0;
+};
+
+struct Latencies {
+    double screen = -1;  // until the region changed
+    double game = -1;    // until the recording gained a line of the input's kind
+};
+
+// Polls until the region differs from `before` and, when watched, the recording holds more than
+// `recorded` lines of the input's kind; each latency from `sent`, or -1 after the timeout.
+Latencies waitForChange(Display* d, const Watched& r, const std::vector<char>& before, Clock::time_point sent,
+                        RecordingWatch& recording, int recorded)
+{
+    Latencies out;
+    while (Clock::now() - sent < kTimeout) {
+        if (out.game < 0 && recording.active() && recording.count() > recorded)
+            out.game = msSince(sent);
+        if (out.screen < 0) {
+            const std::vector<char> now = grab(d, r);
+            if (now.empty()) {
+                std::fprintf(stderr, "tobi-input-probe: the window is gone\n");
+                std::exit(1);
+            }
+            if (now != before)
+                out.screen = msSince(sent);
+        }
+        if (out.screen >= 0 && (out.game >= 0 || !recording.active()))
+            break;
         std::this_thread::sleep_for(kPoll);
     }
-    return -1;
+    return out;
 }
 
 // Waits until the region has not changed for `settle`; false when it never stands still.
@@ -99,12 +149,19 @@ bool waitForStill(Display* d, const Watched& r, std::chrono::milliseconds settle
 
 double wallMs() { return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-void report(double ms, double sentWallMs)
+std::string figure(double ms)
 {
     if (ms < 0)
-        std::printf("timeout %.3f\n", sentWallMs);
-    else
-        std::printf("%.3f %.3f\n", ms, sentWallMs);
+        return "timeout";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", ms);
+    return text;
+}
+
+void report(const Latencies& ms, double sentWallMs, bool withGame)
+{
+    std::printf("%s %.3f%s%s\n", figure(ms.screen).c_str(), sentWallMs, withGame ? " " : "",
+                withGame ? figure(ms.game).c_str() : "");
     std::fflush(stdout);
 }
 
@@ -115,8 +172,8 @@ int intArgument(const char* what, const char* text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tobi-input-probe key WINDOW X Y W H KEYSYM COUNT SPACING_MS\n"
-                         "       tobi-input-probe click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY\n");
+    std::fprintf(stderr, "usage: tobi-input-probe [--recording FILE] key WINDOW X Y W H KEYSYM COUNT SPACING_MS\n"
+                         "       tobi-input-probe [--recording FILE] click WINDOW X Y W H COUNT SETTLE_MS AX AY BX BY\n");
     return 2;
 }
 
@@ -124,9 +181,16 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    std::string recordingPath;
+    if (argc > 2 && std::strcmp(argv[1], "--recording") == 0) {
+        recordingPath = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3)
         return usage();
     const std::string mode = argv[1];
+    RecordingWatch recording(recordingPath, mode == "key" ? "down" : "click");
     if ((mode == "key" && argc != 10) || (mode == "click" && argc != 13) || (mode != "key" && mode != "click"))
         return usage();
     Display* d = XOpenDisplay(nullptr);
@@ -161,12 +225,13 @@ int main(int argc, char** argv)
             const std::vector<char> before = grab(d, region);
             if (before.empty())
                 return 1;
+            const int recorded = recording.count();
             const auto sent = Clock::now();
             const double sentWall = wallMs();
             XTestFakeKeyEvent(d, code, True, CurrentTime);
             XTestFakeKeyEvent(d, code, False, CurrentTime);
             XFlush(d);
-            report(waitForChange(d, region, before, sent), sentWall);
+            report(waitForChange(d, region, before, sent, recording, recorded), sentWall, recording.active());
             std::this_thread::sleep_until(sent + spacing);
         }
     } else {
@@ -188,12 +253,13 @@ int main(int argc, char** argv)
             const std::vector<char> before = grab(d, region);
             if (before.empty())
                 return 1;
+            const int recorded = recording.count();
             const auto sent = Clock::now();
             const double sentWall = wallMs();
             XTestFakeButtonEvent(d, 1, True, CurrentTime);
             XTestFakeButtonEvent(d, 1, False, CurrentTime);
             XFlush(d);
-            report(waitForChange(d, region, before, sent), sentWall);
+            report(waitForChange(d, region, before, sent, recording, recorded), sentWall, recording.active());
         }
     }
     XCloseDisplay(d);

@@ -28,6 +28,10 @@ ROLL_TIMER = "Credits.Moves"
 FLIGHT_TIMERS = {"But.Tmrleft", "But.Tmrleft2", "But.TmrTop", "But.Tmrtop2", "But.TmrBorlotti"}
 # The runtime's shortest period: a timer asked for less ticks 64 times a second.
 FASTEST_MS = 1000 / 64
+# A waiting cue holds its length and until the mixer has played it, which starts it with its next
+# buffer (1024 frames at 44.1 kHz): at most that buffer and hold_ms more; the trace's whole
+# milliseconds can show a hold 1 ms short.
+MIXER_BUFFER_MS = 1024 * 1000 / 44100
 GOALS = {"rate50": (20, 0.4), "rate64": (64, 2), "hold_ms": 20, "cut_pct": 2, "input_p95_ms": 20,
          "idle_cpu": 0.5, "busy_cpu": 5}
 
@@ -138,6 +142,10 @@ def sound_lengths(folder):
         except (wave.Error, EOFError, OSError, IsADirectoryError):
             pass
     return lengths
+
+
+def hold_ok(h):
+    return -1 <= h["diff"] <= MIXER_BUFFER_MS + GOALS["hold_ms"]
 
 
 def holds(trace, replay, lengths):
@@ -276,12 +284,44 @@ def story(run_dir, game_folder, label):
                 rows.append(f"| the game's threads waiting for a CPU in the {(hi - lo):.0f} ms around that {kind} gap | "
                             f"{waited:.1f} ms | | |")
 
+    # What the game was doing across each largest gap: the trace's other lines between its two
+    # ticks (a scene's load, a box, a cue's hold), or none when the thread was only held up.
+    for kind, f in timers.items():
+        if f.get("gap_at"):
+            a, b = f["gap_at"]
+            during = [f"{r.split()[0]} {' '.join(r.split()[1:3])}".strip() for t, r in trace
+                      if a <= t <= b and not r.startswith("tick ")]
+            shown = "; ".join(during[:4]) + (f"; {len(during) - 4} more" if len(during) > 4 else "")
+            rows.append(f"| the trace between the two ticks of that {kind} gap | "
+                        f"{(shown if during else 'ticks only').replace('|', '/')} | | |")
+
     hold_list = holds(trace, replay, sound_lengths(game_folder))
-    worst_hold = max(hold_list, key=lambda h: abs(h["diff"]), default=None)
+    worst_hold = next((h for h in hold_list if not hold_ok(h)), max(hold_list, key=lambda h: h["diff"], default=None))
     if worst_hold:
         row(f"waiting cues: largest hold against the file's length ({len(hold_list)} cues; {worst_hold['cue']} "
             f"at {worst_hold['at_s']:.1f} s: {worst_hold['hold']:.0f} ms for {worst_hold['length']:.0f} ms)",
-            f"{worst_hold['diff']:+.0f} ms", f"within {g['hold_ms']} ms", abs(worst_hold["diff"]) <= g["hold_ms"])
+            f"{worst_hold['diff']:+.0f} ms", f"at least the length, at most {MIXER_BUFFER_MS:.0f} + {g['hold_ms']} ms more",
+            hold_ok(worst_hold))
+
+    # The same cues as they were heard: the sound server's output, recorded in the PulseAudio run.
+    audio_path, audio_start = os.path.join(run_dir, "audio.raw"), os.path.join(run_dir, "audio-start.txt")
+    if os.path.exists(audio_path) and os.path.exists(audio_start):
+        try:
+            import audio_cues
+        except ImportError as e:  # numpy (scripts/setup.sh bench installs Debian's)
+            audio_cues = None
+            row(f"waiting cues in the recorded audio: not searched ({e})", "", "at least the length", False)
+        heard = [] if audio_cues is None else audio_cues.cue_gaps(trace, audio_path, float(open(audio_start).read().split()[0]), offset,
+                                    game_folder)
+        found = [h for h in heard if h["found"]]
+        worst = min(found, key=lambda h: h["diff"], default=None)
+        if worst:
+            row(f"waiting cues in the recorded audio: the next effect's start after the cue's, against the cue's "
+                f"length ({len(found)} cues found of {len(heard)}; least {worst['cue']} at {worst['at_s']:.1f} s: "
+                f"{worst['gap']:.1f} ms for {worst['length']:.0f} ms)", f"{worst['diff']:+.1f} ms", "at least the length",
+                worst["diff"] >= 0 and len(found) == len(heard))
+        elif audio_cues:
+            row("waiting cues in the recorded audio", "none found", "at least the length", False)
 
     cut = {}
     for name, start, end in CUT_SCENES:
@@ -303,9 +343,14 @@ def story(run_dir, game_folder, label):
         values = [l[0] for l in lines]
         ms = [float(v) for v in values if v != "timeout"]
         # Input to the game: from the moment the probe sent it to its line in the recording, which
-        # the game writes as it takes the input (both clocks lined up by the house's answer).
+        # the game writes as it takes the input. The probe times it itself on its own clock (third
+        # column); older runs give only the send's wall clock, lined up by the house's answer.
         kind = "click" if probe == "house" else "down"
-        taken[probe] = input_taken([float(l[1]) - offset for l in lines if len(l) > 1], inputs.get(kind, []))
+        exact = [float(l[2]) for l in lines if len(l) > 2 and l[2] != "timeout"]
+        if any(len(l) > 2 for l in lines):
+            taken[probe] = (exact, True)
+        else:
+            taken[probe] = (input_taken([float(l[1]) - offset for l in lines if len(l) > 1], inputs.get(kind, [])), False)
         latencies[probe] = ms
         with open(os.path.join(run_dir, f"latency-{probe}.dat"), "w") as f:
             f.writelines(f"{i} {v}\n" for i, v in enumerate(ms))
@@ -314,10 +359,11 @@ def story(run_dir, game_folder, label):
                 f"{pct(ms, 50):.1f} ms", f"p95 {pct(ms, 95):.1f} ms", f"p95 < {g['input_p95_ms']} ms",
                 pct(ms, 95) < g["input_p95_ms"] and len(values) == len(ms))
     for probe, what in (("house", "a click"), ("penalty", "D")):
-        if taken[probe]:
-            t = taken[probe]
-            row(f"input to the game, {what} sent to its line in the recording ({len(t)} inputs; at most: the clocks are "
-                f"lined up by the house's Enter as xdotool returned, after it was sent): p50 "
+        t, timed = taken[probe]
+        if t:
+            how = ("timed by the probe" if timed else
+                   "at most: the clocks are lined up by the house's Enter as xdotool returned, after it was sent")
+            row(f"input to the game, {what} sent to its line in the recording ({len(t)} inputs; {how}): p50 "
                 f"{pct(t, 50):.1f} ms", f"p95 {pct(t, 95):.1f} ms", f"p95 < {g['input_p95_ms']} ms",
                 pct(t, 95) < g["input_p95_ms"])
     both = latencies["house"] + latencies["penalty"]
@@ -364,11 +410,11 @@ def story(run_dir, game_folder, label):
         print(f"A click on the lawn changes nothing on screen by itself: the walk's first step comes with "
               f"the walker's first tick, one 50 ms interval after the click. Less that interval, the "
               f"screen follows in p50 {pct(house, 50) - 50:.1f} ms, p95 {pct(house, 95) - 50:.1f} ms.\n")
-    misses = [h for h in hold_list if abs(h["diff"]) > g["hold_ms"]]
+    misses = [h for h in hold_list if not hold_ok(h)]
     print(f"Waiting cues ({len(hold_list)}), hold − file length in ms: "
           + ", ".join(f"{h['cue']} {h['diff']:+.0f}" for h in hold_list) + "\n")
     if misses:
-        print(f"{len(misses)} cue(s) off by more than {g['hold_ms']} ms.\n")
+        print(f"{len(misses)} cue(s) short of their length or more than {MIXER_BUFFER_MS:.0f} + {g['hold_ms']} ms over.\n")
     json.dump({"timers": timers, "holds": hold_list, "cut": cut, "cpu": cpu,
                "latency": {k: {"n": len(v), "p50": pct(v, 50) if v else None, "p95": pct(v, 95) if v else None}
                            for k, v in latencies.items()}},

@@ -125,8 +125,20 @@ story_run() {  # game binary, audio driver, label
   replay=$(dirname "$game")/tobi-replay
   [ -x "$replay" ] || replay=$bin/tobi-replay
   echo "bench: the story, $label"
-  if ! SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
-      bash "$here/story.sh" "$game" "$dir" "$bin/tobi-input-probe" >"$dir.log" 2>&1; then
+  # With PulseAudio, what the sink plays is recorded too, to hear the waiting cues.
+  local recorder= status=0
+  mkdir -p "$dir"
+  rm -f "$dir/audio.raw" "$dir/audio-start.txt"
+  if [ "$driver" = pulseaudio ] && command -v parec >/dev/null; then
+    date +%s%3N >"$dir/audio-start.txt"
+    parec --server="unix:$pulse_dir/native" -d bench.monitor --raw --format=s16le --rate=44100 --channels=1 \
+      >"$dir/audio.raw" 2>"$dir/parec.err" &
+    recorder=$!
+  fi
+  SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
+    bash "$here/story.sh" "$game" "$dir" "$bin/tobi-input-probe" >"$dir.log" 2>&1 || status=$?
+  if [ -n "$recorder" ]; then kill "$recorder" 2>/dev/null || true; wait "$recorder" 2>/dev/null || true; fi
+  if [ "$status" != 0 ]; then
     say "### $label"; say; say "The story did not finish: $(grep -m1 FAIL "$dir.log" || tail -1 "$dir.log")"; say
     return 0
   fi

@@ -5,7 +5,8 @@
 # recording to OUT; a sampler notes its CPU time every 0.1 s; OUT/marks.txt holds the wall clock
 # (ms) of the still stretches the CPU figures are taken over; the input probe's latencies go to
 # OUT/probe-house.txt (walks started by clicks) and OUT/probe-penalty.txt (the power bar growing
-# with D). The audio driver is the caller's SDL_AUDIODRIVER.
+# with D), each input with its time to the screen and to its line in the game's recording. The
+# audio driver is the caller's SDL_AUDIODRIVER.
 set -euo pipefail
 game=$1
 out=$2
@@ -43,7 +44,7 @@ memory house VmRSS
 
 # Walks started by clicks on the grass, 40 pixels apart; the probe watches Tobi's corner of the
 # lawn (client area from (150, 180), one pixel inside the window).
-"$probe" click "$house" 151 181 110 90 "${HOUSE_CLICKS:-30}" 300 241 251 201 251 >"$out/probe-house.txt" \
+"$probe" --recording "$out/record.txt" click "$house" 151 181 110 90 "${HOUSE_CLICKS:-30}" 300 241 251 201 251 >"$out/probe-house.txt" \
   || fail "the input probe failed in the house"
 
 # On to the road, its question, the stadium arrival and the coach, and a clean slalom.
@@ -61,7 +62,7 @@ win_slalom
 penalty=$(window_of But 3) || fail "no penalty"
 answer_box "Information" 3
 at $((last_return + 4400))
-"$probe" key "$penalty" 21 302 300 1 d 99 85 >"$out/probe-penalty.txt" || fail "the input probe failed in the penalty"
+"$probe" --recording "$out/record.txt" key "$penalty" 21 302 300 1 d 99 85 >"$out/probe-penalty.txt" || fail "the input probe failed in the penalty"
 box=$(window_of MyMsgBox 20) || fail "no box after the shot"
 [ "$(title_of "$box")" = "$(desktop_name "Tobi Game")" ] || fail "the shot did not score: $(title_of "$box")"
 answer_box "Tobi Game" 5 1
