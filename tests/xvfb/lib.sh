@@ -49,19 +49,17 @@ start_game() {
 }
 
 # The recording replayed by tobi-replay gives the real game's trace again: the same lines in the
-# same order, each within TRACE_TOLERANCE_MS of the real time. Most lines come within a few ms,
-# but the real trace is stamped with the real clock, and a pass up to 100 ms late keeps the
-# game's time: the first pass after the stage and the house are painted for the first time
-# starts 33 to 62 ms late even on a quiet machine (ten runs), so the tests allow 120, as the
-# recording campaign does (the order is always exact). Call it once the game has ended, or been
-# killed.
+# same order, each within TRACE_TOLERANCE_MS (default 20) of the real time, the recorder's promise.
+# The real trace is stamped with the real clock and a replay with the game's, which a pass up to
+# 100 ms late keeps; the game no longer waits on a window's first paint, and the campaign of
+# recording_kills.sh has stayed within 6 ms at 20. Call it once the game has ended, or been killed.
 replay_agrees() {
   local replay status=0
   replay=$(dirname "$game")/tobi-replay
   QT_QPA_PLATFORM=offscreen "$replay" "$record/session.replay" > "$record/replayed.trace" 2> "$record/replay.err" || status=$?
   [ "$status" -eq 0 ] || fail "the replay of the recording ended with status $status: $(head -3 "$record/replayed.trace" "$record/replay.err")"
   python3 "$(dirname "${BASH_SOURCE[0]}")/compare_traces.py" "$record/real.trace" "$record/replayed.trace" \
-    "${TRACE_TOLERANCE_MS:-120}" || fail "the replay of the recording differs from the real game (in $record)"
+    "${TRACE_TOLERANCE_MS:-20}" || fail "the replay of the recording differs from the real game (in $record)"
 }
 
 # The id of the mapped top-level window of scene $1, waiting up to $2 s.

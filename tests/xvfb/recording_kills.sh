@@ -4,22 +4,20 @@
 # stopped for 0.3 s (kill -STOP, then -CONT) at a random moment, each ended by SIGKILL at a random
 # moment (at once, with the quit question open, or within 0.3 s of a second stall) unless the
 # input quit the game first. The recording of each, replayed, must give the real trace again: the
-# same lines in the same order, each within TRACE_TOLERANCE_MS, and status 0. The real trace is
-# stamped with the real clock, and a pass up to 100 ms late (the first pass of a new scene's window
-# on a loaded machine) keeps the game's time, so the default is those 100 ms and 20 more for the
-# lines after the pass's start: a 0.3 s stall the recording missed shows as 200 ms or more. A kill inside a pass of the loop, between lines the
-# game writes at one instant, would leave the replay running that pass whole; most passes take
-# well under a millisecond (a scene change some more), and the last stall's kill waits a random
-# moment rather than landing in the pass that wakes from it. Prints the
-# figures: sessions, ways of ending, lines compared, the largest time difference. KILLS_SEED plays
-# the same random sessions again.
+# same lines in the same order, each within TRACE_TOLERANCE_MS (default 20), and status 0: a
+# 0.3 s stall the recording missed would show as 200 ms or more. A kill inside a pass of the loop,
+# between lines the game writes at one instant, would leave the replay running that pass whole;
+# most passes take well under a millisecond (a scene change some more), and the last stall's kill
+# waits a random moment rather than landing in the pass that wakes from it. Prints the figures:
+# sessions, ways of ending, lines compared, the largest time difference. KILLS_SEED plays the same
+# random sessions again.
 set -euo pipefail
 game=$1
 out=$2
 sessions=${3:-4}
 source "$(dirname "$0")/lib.sh"
 replay=$(dirname "$game")/tobi-replay
-tolerance=${TRACE_TOLERANCE_MS:-120}
+tolerance=${TRACE_TOLERANCE_MS:-20}
 seed=${KILLS_SEED:-$((RANDOM * 32768 + RANDOM))}
 RANDOM=$seed
 echo "seed $seed (KILLS_SEED=$seed plays these sessions again)"
