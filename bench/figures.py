@@ -33,7 +33,7 @@ FASTEST_MS = 1000 / 64
 # milliseconds can show a hold 1 ms short.
 MIXER_BUFFER_MS = 1024 * 1000 / 44100
 GOALS = {"rate50": (20, 0.4), "rate64": (64, 2), "hold_ms": 20, "cut_pct": 2, "input_p95_ms": 20,
-         "idle_cpu": 0.5, "busy_cpu": 5}
+         "idle_cpu": 0.5, "busy_cpu": 5, "music_floor_ratio": 1.2}
 
 
 def read_trace(path):
@@ -379,6 +379,17 @@ def story(run_dir, game_folder, label):
         floor = os.environ.get("FLOOR_CPU")
         row(f"CPU {what} (median of {len(values)} s{'; the floor: ' + floor + ' %' if floor else ''})",
             f"{fmt(med)} %", f"< {g['idle_cpu']} %", med is not None and med < g["idle_cpu"])
+        # Against the floor playing the same music: what the game costs beyond its sound.
+        music_floor = {"house": "FLOOR_HOUSE_CPU", "credits_stopped": "FLOOR_CREDITS_CPU"}.get(state)
+        try:
+            music_cpu = float(os.environ.get(music_floor or "", ""))
+        except ValueError:
+            music_cpu = None
+        if med is not None and music_cpu:
+            r = med / music_cpu
+            cpu[f"{state}_against_music_floor"] = r
+            row(f"CPU {what}, against the floor playing the same music ({music_cpu:.2f} %)", f"{r:.2f}",
+                f"≤ {g['music_floor_ratio']}", r <= g["music_floor_ratio"])
     flight = [tick_fields(r)[3] for t, r in trace if r.startswith("tick ") and tick_fields(r)[0] in FLIGHT_TIMERS]
     if flight:
         a, b = flight[0] + offset, flight[-1] + offset

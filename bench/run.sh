@@ -4,11 +4,14 @@
 #  1. start to splash mapped, peak memory and idle CPU: the game against the minimal Qt window
 #     with and without SDL2_mixer, each the median of RUNS (5) starts;
 #  2. a whole story of the real game played with real keys and clicks (bench/story.sh) with the
-#     dummy audio driver and, where PulseAudio runs, with a real driver into a null sink: timer
-#     rates and gaps, waiting cues, cut-scene lengths against the replay of the recording, input
-#     to screen, and CPU in the still and busy stretches (bench/figures.py). With OTHER_GAME, or
-#     /work/before-build/bin/tobi-game when it exists, the same for that binary too; and the
-#     same story again beside stress-ng --cpu 2 and beside stress-ng --hdd 1 (LOADED=0: not);
+#     dummy audio driver and, where they run, PulseAudio and PipeWire, each with a null sink whose
+#     output is recorded: timer rates and gaps, waiting cues (in the trace and in the recorded
+#     sound), cut-scene lengths against the replay of the recording, input to the game and to
+#     the screen, and CPU in the still and busy stretches against floors with and without the
+#     same music (bench/figures.py). With OTHER_GAME, or /work/before-build/bin/tobi-game when it
+#     exists, the same for that binary too; the same story again beside stress-ng --cpu 2 and
+#     beside stress-ng --hdd 1 (LOADED=0: not); memory and CPU by screen size and scale
+#     (bench/sizes.sh);
 #  3. the replay's speed: the whole English story and the first 3 s of start-up.
 # Writes bench/RESULTS.md and BUILD/bench/timers.png.
 set -euo pipefail
@@ -46,10 +49,13 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 pulse=
+pipewire_pids=()
 stop_all() {
   kill "$xvfb" 2>/dev/null || true
   [ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true
+  [ ${#pipewire_pids[@]} = 0 ] || kill "${pipewire_pids[@]}" 2>/dev/null || true
   [ -z "${pulse_dir:-}" ] || rm -rf "$pulse_dir"
+  [ -z "${pipewire_dir:-}" ] || rm -rf "$pipewire_dir"
 }
 trap stop_all EXIT
 for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -98,6 +104,37 @@ if command -v pulseaudio >/dev/null; then
     pulse_note="PulseAudio $(pulseaudio --version | awk '{print $2}') ran with a null sink: SDL's pulseaudio driver is measured beside the dummy one."
   fi
 fi
+# A private PipeWire (the sound server of most current desktops) with WirePlumber, its PulseAudio
+# server and a null sink, when they run here: the game reaches it as it does on such a desktop.
+if command -v pipewire >/dev/null && command -v wireplumber >/dev/null && command -v pipewire-pulse >/dev/null; then
+  pipewire_dir=$(mktemp -d /tmp/tobi-bench-pipewire.XXXXXX)
+  (
+    export XDG_RUNTIME_DIR=$pipewire_dir HOME=$pipewire_dir DBUS_SESSION_BUS_ADDRESS=unix:path=$pipewire_dir/bus
+    dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile --syslog-only &
+    echo $! >"$pipewire_dir/pids"
+    for _ in $(seq 50); do [ -S "$pipewire_dir/bus" ] && break; sleep 0.1; done
+    for server in pipewire wireplumber pipewire-pulse; do
+      "$server" >>"$out/pipewire.log" 2>&1 &
+      echo $! >>"$pipewire_dir/pids"
+      sleep 0.5
+    done
+  )
+  mapfile -t pipewire_pids <"$pipewire_dir/pids"
+  for _ in $(seq 50); do [ -S "$pipewire_dir/pulse/native" ] && break; sleep 0.1; done
+  if PULSE_SERVER=unix:$pipewire_dir/pulse/native pactl load-module module-null-sink sink_name=bench >/dev/null 2>&1 \
+    && PULSE_SERVER=unix:$pipewire_dir/pulse/native pactl set-default-sink bench >/dev/null 2>&1; then
+    drivers+=(pipewire)
+    pulse_note="$pulse_note PipeWire $(pipewire --version | sed -n 's/.*libpipewire \([0-9.]*\).*/\1/p') ran with WirePlumber and a null sink, reached through its PulseAudio server by SDL's pulseaudio driver."
+  fi
+fi
+# How the game reaches each sound server: SDL's driver and the server's socket.
+sdl_driver() { case $1 in pipewire) echo pulseaudio ;; *) echo "$1" ;; esac; }
+server_of() {
+  case $1 in
+    pulseaudio) echo "unix:$pulse_dir/native" ;;
+    pipewire) echo "unix:$pipewire_dir/pulse/native" ;;
+  esac
+}
 
 {
   echo "## The whole story under Xvfb"
@@ -111,12 +148,21 @@ for driver in "${drivers[@]}"; do
   xvfb=$!
   for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   for _ in $(seq "$runs"); do
-    DISPLAY=$display SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
+    DISPLAY=$display SDL_AUDIODRIVER=$(sdl_driver "$driver") PULSE_SERVER=$(server_of "$driver") \
       "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl
   done >"$out/floor-$driver.txt"
+  # The same floor playing the music of each still stretch, at the game's music volume.
+  for music in SndMaison SndCredits; do
+    for _ in $(seq "$runs"); do
+      DISPLAY=$display SDL_AUDIODRIVER=$(sdl_driver "$driver") PULSE_SERVER=$(server_of "$driver") \
+        "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl "$bin/$music"
+    done >"$out/floor-$driver-$music.txt"
+  done
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
-  say "The floor (the minimal window with SDL2_mixer, $driver driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core (median of $runs starts, 3 s each)."
+  say "The floor (the minimal window with SDL2_mixer, $driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core;" \
+    "playing the house's music: $(awk '{print $2}' "$out/floor-$driver-SndMaison.txt" | median) %;" \
+    "the credits' music: $(awk '{print $2}' "$out/floor-$driver-SndCredits.txt" | median) % (medians of $runs starts, 3 s each)."
   say
 done
 
@@ -129,13 +175,13 @@ story_run() {  # game binary, audio driver, label
   local recorder= status=0
   mkdir -p "$dir"
   rm -f "$dir/audio.raw" "$dir/audio-start.txt"
-  if [ "$driver" = pulseaudio ] && command -v parec >/dev/null; then
+  if [ "$(sdl_driver "$driver")" = pulseaudio ] && command -v parec >/dev/null; then
     date +%s%3N >"$dir/audio-start.txt"
-    parec --server="unix:$pulse_dir/native" -d bench.monitor --raw --format=s16le --rate=44100 --channels=1 \
+    parec --server="$(server_of "$driver")" -d bench.monitor --raw --format=s16le --rate=44100 --channels=1 \
       >"$dir/audio.raw" 2>"$dir/parec.err" &
     recorder=$!
   fi
-  SDL_AUDIODRIVER=$driver PULSE_SERVER=${pulse_dir:+unix:$pulse_dir/native} \
+  SDL_AUDIODRIVER=$(sdl_driver "$driver") PULSE_SERVER=$(server_of "$driver") \
     bash "$here/story.sh" "$game" "$dir" "$bin/tobi-input-probe" >"$dir.log" 2>&1 || status=$?
   if [ -n "$recorder" ]; then kill "$recorder" 2>/dev/null || true; wait "$recorder" 2>/dev/null || true; fi
   if [ "$status" != 0 ]; then
@@ -146,6 +192,8 @@ story_run() {  # game binary, audio driver, label
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$replay" "$dir/record-dumps.txt" >"$dir/replay.txt" 2>"$dir/replay.err" || true
   grep -v " dump " "$dir/replay.txt" >"$dir/replay-plain.txt"
   FLOOR_CPU=$(awk '{print $2}' "$out/floor-$driver.txt" 2>/dev/null | median) \
+    FLOOR_HOUSE_CPU=$(awk '{print $2}' "$out/floor-$driver-SndMaison.txt" 2>/dev/null | median) \
+    FLOOR_CREDITS_CPU=$(awk '{print $2}' "$out/floor-$driver-SndCredits.txt" 2>/dev/null | median) \
     python3 "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
   local compare=$here/../tests/xvfb/compare_traces.py
   say "Real trace against the replay of its recording: $(python3 "$compare" --all "$dir/trace.txt" "$dir/replay-plain.txt" 20 || true);" \
@@ -188,6 +236,14 @@ else
 fi
 kill "$xvfb" 2>/dev/null || true
 wait "$xvfb" 2>/dev/null || true
+
+# How the cost grows with the screen and the scale: the house, past the picker, on each.
+{
+  echo "## How cost grows with the screen (the house 5 s after its box, dummy audio driver)"
+  echo
+  bash "$here/sizes.sh" "$bin/tobi-game" 2>&1 || echo "bench/sizes.sh failed"
+  echo
+} | tee -a "$report"
 
 if [ -n "$other" ]; then
   for driver in ${OTHER_DRIVERS:-dummy}; do
