@@ -204,10 +204,73 @@ void drawPictureBox(QPainter& p, const PictureBox& b, PictureStore& pictures)
     p.restore();
 }
 
-void drawLine(QPainter& p, const Line& l)
+// Where a window's client area lies on the game's screen, and that screen's size, in pixels.
+struct OnScreen {
+    QPointF client;
+    QSizeF screen;
+};
+
+// Qt's raster painter cuts a thin line a pixel beyond its device's edges before it steps along
+// it, and where it cuts decides the steps. Here a line is cut the same way at the game screen's
+// edges, so that a window painting on a larger device (the stage filling a larger screen) steps
+// it as it steps on the game's screen, in a replay's snapshot. False when nothing is left.
+bool cutAtScreenEdges(qreal& x1, qreal& y1, qreal& x2, qreal& y2, QSizeF screen)
 {
-    p.setPen(QPen(toQColor(l.color), std::max(1, l.widthPx)));
-    p.drawLine(QPointF(px(l.x1), px(l.y1)), QPointF(px(l.x2), px(l.y2)));
+    const qreal xmin = -1, ymin = -1, xmax = screen.width() + 1, ymax = screen.height() + 1;
+    if (x1 < xmin) {
+        if (x2 <= xmin)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+        x1 = xmin;
+    } else if (x1 > xmax) {
+        if (x2 >= xmax)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+        x1 = xmax;
+    }
+    if (x2 < xmin) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+        x2 = xmin;
+    } else if (x2 > xmax) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+        x2 = xmax;
+    }
+    if (y1 < ymin) {
+        if (y2 <= ymin)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+        y1 = ymin;
+    } else if (y1 > ymax) {
+        if (y2 >= ymax)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+        y1 = ymax;
+    }
+    if (y2 < ymin) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+        y2 = ymin;
+    } else if (y2 > ymax) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+        y2 = ymax;
+    }
+    return true;
+}
+
+void drawLine(QPainter& p, const Line& l, const OnScreen& on)
+{
+    const int width = std::max(1, l.widthPx);
+    p.setPen(QPen(toQColor(l.color), width));
+    QPointF a(px(l.x1), px(l.y1));
+    QPointF b(px(l.x2), px(l.y2));
+    if (width == 1 && a != b) {
+        // On the game screen's pixels, added up as the painter's translation adds them.
+        a += on.client;
+        b += on.client;
+        if (!cutAtScreenEdges(a.rx(), a.ry(), b.rx(), b.ry(), on.screen))
+            return;
+        p.translate(-on.client);
+    }
+    p.drawLine(a, b);
 }
 
 void drawShape(QPainter& p, const Shape& s)
@@ -226,7 +289,7 @@ bool isVisible(const Control& c)
     return c.visibleArea().width > 0 && c.visibleArea().height > 0;
 }
 
-void drawControl(QPainter& p, const Control& c, PictureStore& pictures, const Button* enterButton)
+void drawControl(QPainter& p, const Control& c, PictureStore& pictures, const Button* enterButton, const OnScreen& on)
 {
     switch (c.kind()) {
     case ControlKind::Sprite: drawSprite(p, static_cast<const Sprite&>(c), pictures); break;
@@ -235,7 +298,7 @@ void drawControl(QPainter& p, const Control& c, PictureStore& pictures, const Bu
     case ControlKind::ChoiceList: drawChoiceList(p, static_cast<const ChoiceList&>(c)); break;
     case ControlKind::TextBox: drawTextBox(p, static_cast<const TextBox&>(c)); break;
     case ControlKind::PictureBox: drawPictureBox(p, static_cast<const PictureBox&>(c), pictures); break;
-    case ControlKind::Line: drawLine(p, static_cast<const Line&>(c)); break;
+    case ControlKind::Line: drawLine(p, static_cast<const Line&>(c), on); break;
     case ControlKind::Shape: drawShape(p, static_cast<const Shape&>(c)); break;
     case ControlKind::Timer: break;
     }
@@ -254,7 +317,7 @@ void drawFocusMark(QPainter& p, const Control& c)
     p.restore();
 }
 
-void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures)
+void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures, const OnScreen& on)
 {
     const QRectF client(0, 0, px(scene.clientWidth), px(scene.clientHeight));
     p.fillRect(client, toQColor(scene.backColor));
@@ -273,7 +336,7 @@ void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures)
             continue;
         // Each control starts from a clean pen and brush.
         p.save();
-        drawControl(p, *c, pictures, enterButton);
+        drawControl(p, *c, pictures, enterButton, on);
         p.restore();
     }
     if (scene.keyboardMarked())
@@ -304,6 +367,9 @@ void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictu
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // The window's corner on the game's screen, at the whole pixel renderScreen places it at.
+    OnScreen on{QPointF(double(std::lround(px(scene.left()))), double(std::lround(px(scene.top())))),
+                QSizeF(px(scene.runtime().screenWidth()), px(scene.runtime().screenHeight()))};
     if (scene.windowState == WindowState::Maximized) {
         // A maximised window has no visible frame: its client area is the whole screen.
         painter.setClipRect(QRectF(0, 0, px(scene.width()), px(scene.height())));
@@ -311,10 +377,12 @@ void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictu
     } else {
         drawFrame(painter, scene, pictures);
         const float frame = px(scene.frameThickness());
-        painter.translate(frame, frame + px(scene.titleHeight()));
+        const QPointF client(frame, frame + px(scene.titleHeight()));
+        painter.translate(client);
+        on.client += client;
         painter.setClipRect(QRectF(0, 0, px(scene.clientWidth), px(scene.clientHeight)));
     }
-    drawClientArea(painter, scene, pictures);
+    drawClientArea(painter, scene, pictures, on);
     painter.restore();
 }
 

@@ -435,3 +435,73 @@ TEST(Window, TheGameIconComesInEveryUsualSize)
             ASSERT_EQ(grown.pixel(x * 8 + 7, y * 8 + 7), base.pixel(x, y)) << x << "," << y;
     EXPECT_TRUE(pictures.icon("no such picture").isNull());
 }
+
+namespace {
+
+// A box with the coach's box's frame and size, crossed by one white line.
+class Crossed final : public Scene {
+public:
+    static constexpr const char* kName = "Crossed";
+    explicit Crossed(Runtime& rt) : Scene(rt, kName)
+    {
+        border = Border::FixedWithTitle;
+        clientWidth = 6990;
+        clientHeight = 1695;
+        backColor = 8438015;
+    }
+    Line Across{*this, "Across", 0, 0, 0, 0, kWhite};
+};
+
+// The pixels of a window painted on a device larger than the game's screen, the game's screen
+// centred on it, as the stage paints its scenes on a larger screen: the game's screen alone.
+QImage paintedOnALargerScreen(const Scene& scene, PictureStore& pictures, QPoint margin)
+{
+    QImage device(1024 + 2 * margin.x(), 768 + 2 * margin.y(), QImage::Format_RGB32);
+    device.fill(Qt::black);
+    QPainter painter(&device);
+    painter.translate(margin.x() + std::lround(scene.left() / 15), margin.y() + std::lround(scene.top() / 15));
+    paintSceneWindow(painter, scene, pictures);
+    painter.end();
+    return device.copy(margin.x(), margin.y(), 1024, 768);
+}
+
+int pixelsApart(const QImage& a, const QImage& b)
+{
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            apart += a.pixel(x, y) != b.pixel(x, y);
+    return apart;
+}
+
+} // namespace
+
+// A line that runs off the game's screen steps along the same pixels whether its window paints on
+// the game's screen (a replay's snapshot) or on the larger screen that a full-screen stage fills.
+TEST(Painter, ALineRunningOffTheScreenStepsAsOnTheGameScreenOnALargerOne)
+{
+    struct Case {
+        const char* what;
+        float left, top;                // the window's place on the game's screen, in twips
+        float x1, y1, x2, y2;           // the line, in the client area's twips
+    };
+    const std::vector<Case> cases = {
+        {"the coach's diagonal, off the bottom", 4140, 9195, 6120, 1200, 2760, 2520},
+        {"off the right edge", 10500, 3000, 0, 200, 8000, 1400},
+        {"off the top", 3000, -900, 6000, 1600, 1000, -200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h("");
+        Crossed& box = h.runtime.scene<Crossed>();
+        box.Across.x1 = c.x1, box.Across.y1 = c.y1, box.Across.x2 = c.x2, box.Across.y2 = c.y2;
+        box.setLeft(c.left);
+        box.setTop(c.top);
+        h.runtime.show(box);
+        PictureStore pictures;
+        const QImage onGameScreen = renderScreen(h.runtime, 1024, 768, pictures);
+        for (QPoint margin : {QPoint(128, 128), QPoint(256, 0), QPoint(3, 700)})
+            EXPECT_EQ(pixelsApart(paintedOnALargerScreen(box, pictures, margin), onGameScreen), 0)
+                << "margin " << margin.x() << "," << margin.y();
+    }
+}

@@ -380,9 +380,9 @@ for s in "${stills[@]}"; do
   fi
   convert "$out/desktop-$name.png" -crop "1024x768+$x+$y" +repage "$out/screen-$name.png"
   apart=$(pixels_apart "$out/screen-$name.png" "$out/replay-$name.png" "$((park[0] - x)),$((park[1] - y))")
-  # A few pixels are allowed: after F11 the coach's box steps its white diagonal 3 pixels otherwise
-  # than the replay does (every other still is equal to the pixel).
-  if [ "$apart" -le "${STAGE_PIXELS_APART:-8}" ]; then
+  # Equal to the pixel, on the full screen too: lines running off the game's screen step as they
+  # do on it (STAGE_PIXELS_APART allows a few pixels when looking into something else).
+  if [ "$apart" -le "${STAGE_PIXELS_APART:-0}" ]; then
     echo "ok: the $name on the screen is the replay's, $apart pixels apart"
   else
     compare "$out/screen-$name.png" "$out/replay-$name.png" "$out/diff-$name.png" 2>/dev/null || true
