@@ -21,6 +21,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 other=${2:-}
 [ -n "$other" ] || { [ -x /work/before-build/bin/tobi-game ] && other=/work/before-build/bin/tobi-game; } || true
 runs=${RUNS:-5}
+# The system's Python, which has Debian's numpy (scripts/setup.sh bench), before any other on PATH.
+py=python3
+[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import numpy' 2>/dev/null && py=/usr/bin/python3
 out=$build/bench
 results=${RESULTS:-$here/RESULTS.md}
 mkdir -p "$out"
@@ -188,13 +191,13 @@ story_run() {  # game binary, audio driver, label
     say "### $label"; say; say "The story did not finish: $(grep -m1 FAIL "$dir.log" || tail -1 "$dir.log")"; say
     return 0
   fi
-  python3 "$here/figures.py" roll-dumps "$dir/trace.txt" "$dir/record.txt" "$dir/record-dumps.txt"
+  "$py" "$here/figures.py" roll-dumps "$dir/trace.txt" "$dir/record.txt" "$dir/record-dumps.txt"
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$replay" "$dir/record-dumps.txt" >"$dir/replay.txt" 2>"$dir/replay.err" || true
   grep -v " dump " "$dir/replay.txt" >"$dir/replay-plain.txt"
   FLOOR_CPU=$(awk '{print $2}' "$out/floor-$driver.txt" 2>/dev/null | median) \
     FLOOR_HOUSE_CPU=$(awk '{print $2}' "$out/floor-$driver-SndMaison.txt" 2>/dev/null | median) \
     FLOOR_CREDITS_CPU=$(awk '{print $2}' "$out/floor-$driver-SndCredits.txt" 2>/dev/null | median) \
-    python3 "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
+    "$py" "$here/figures.py" story "$dir" "$(dirname "$game")" "$label" | tee -a "$report"
   local compare=$here/../tests/xvfb/compare_traces.py
   say "Real trace against the replay of its recording: $(python3 "$compare" --all "$dir/trace.txt" "$dir/replay-plain.txt" 20 || true);" \
     "$(python3 "$compare" --all "$dir/trace.txt" "$dir/replay-plain.txt" 50 | sed 's/.*; //' || true)"
@@ -229,7 +232,7 @@ xvfb=$!
 for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 mkdir -p "$out/timer-bench"
 if DISPLAY=$display "$bin/tobi-timer-bench" 12 >"$out/timer-bench/trace.txt" 2>/dev/null; then
-  python3 "$here/figures.py" ticks "$out/timer-bench/trace.txt" "$out/timer-bench" \
+  "$py" "$here/figures.py" ticks "$out/timer-bench/trace.txt" "$out/timer-bench" \
     "this build's timers alone: a 1 ms and a 50 ms timer in a window for 12 s (tobi-timer-bench)" | tee -a "$report"
 else
   say "tobi-timer-bench failed"; say
@@ -241,7 +244,7 @@ wait "$xvfb" 2>/dev/null || true
 {
   echo "## How cost grows with the screen (the house 5 s after its box, dummy audio driver)"
   echo
-  bash "$here/sizes.sh" "$bin/tobi-game" 2>&1 || echo "bench/sizes.sh failed"
+  bash "$here/sizes.sh" "$bin/tobi-game" 2>/dev/null || echo "bench/sizes.sh failed"
   echo
 } | tee -a "$report"
 
