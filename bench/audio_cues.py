@@ -12,7 +12,7 @@ import numpy as np
 RATE = 44100          # the recording's rate (parec --rate)
 HEAD_MS = 80          # how much of a sound's start is searched for
 FIRST_WINDOW = (-3000, 3000)  # where the first cue is looked for around its trace time, in ms
-FIRST_MATCH = 0.9     # and how well it must match there (the recording starts a moment late)
+FIRST_MATCH = 0.75    # and how well it must match there (the recording starts a moment late)
 WINDOW_MS = 60        # and every later sound, once the first has fixed the recording's delay
 LEAST_MATCH = 0.3     # a normalised correlation below this is "not found" (music plays beside)
 
@@ -83,25 +83,48 @@ def cue_gaps(trace, audio_path, audio_start_wall, offset, folder):
 
     sounds = [(t, m.group(1), m.group(2) == "wait") for t, r in trace
               for m in [re.match(r"sound (\S+) (wait|async)$", r)] if m]
-    delay = None
+    window = WINDOW_MS * RATE // 1000
+    delay = None   # where the recording stands against the trace, as the last sound found says
+    after = 0      # nothing is looked for before the last sound found
     out = []
-    for (t, name, wait), nxt in zip(sounds, sounds[1:] + [None]):
-        cue = template(name)
-        if not wait or cue is None or nxt is None or nxt[0] - t > cue.length_ms + 500:
+
+    def locate(name, t):
+        """Where sound NAME of trace time t starts in the recording: near the delay of the last
+        sound found; else, the recording having lost or gained some silence meanwhile (a sound
+        server suspends an idle sink), the earliest good match within FIRST_WINDOW after it."""
+        nonlocal delay, after
+        tm = template(name)
+        if tm is None:
+            return None, 0.0
+        if delay is not None:
+            at, score = find(audio, tm, max(after, expected(t) + delay - window), expected(t) + delay + window)
+            if at is not None and score >= LEAST_MATCH:
+                delay, after = at - expected(t), at + 1
+                return at, score
+        lo = max(after, expected(t) + (delay or 0) + FIRST_WINDOW[0] * RATE // 1000)
+        hi = expected(t) + (delay or 0) + FIRST_WINDOW[1] * RATE // 1000
+        best = None
+        # Scan in steps so that, of several equal sounds in a row, the first is taken.
+        step = RATE // 4
+        for start in range(lo, hi, step):
+            at, score = find(audio, tm, start, min(hi, start + step))
+            if at is not None and score >= FIRST_MATCH:
+                best = (at, score)
+                break
+        if best is None:
+            return None, 0.0
+        delay, after = best[0] - expected(t), best[0] + 1
+        return best
+
+    found_at = {}
+    for i, (t, name, wait) in enumerate(sounds):
+        found_at[i] = locate(name, t)
+    for i, (t, name, wait) in enumerate(sounds[:-1]):
+        cue, nxt = template(name), sounds[i + 1]
+        if not wait or cue is None or nxt[0] - t > cue.length_ms + 500:
             continue
-        if delay is None:
-            at, score = find(audio, cue, expected(t) + FIRST_WINDOW[0] * RATE // 1000,
-                             expected(t) + FIRST_WINDOW[1] * RATE // 1000)
-            if at is None or score < FIRST_MATCH:
-                continue
-            delay = at - expected(t)
-        window = WINDOW_MS * RATE // 1000
-        at, score = find(audio, cue, expected(t) + delay - window, expected(t) + delay + window)
-        following = template(nxt[1])
-        if at is None or following is None:
-            continue
-        at2, score2 = find(audio, following, expected(nxt[0]) + delay - window, expected(nxt[0]) + delay + window)
-        if at2 is None or min(score, score2) < LEAST_MATCH:
+        (at, score), (at2, score2) = found_at[i], found_at[i + 1]
+        if at is None or at2 is None or min(score, score2) < LEAST_MATCH:
             out.append({"cue": name, "at_s": t / 1000, "found": False, "score": min(score, score2)})
             continue
         gap = 1000 * (at2 - at) / RATE

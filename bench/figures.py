@@ -29,9 +29,10 @@ FLIGHT_TIMERS = {"But.Tmrleft", "But.Tmrleft2", "But.TmrTop", "But.Tmrtop2", "Bu
 # The runtime's shortest period: a timer asked for less ticks 64 times a second.
 FASTEST_MS = 1000 / 64
 # A waiting cue holds its length and until the mixer has played it, which starts it with its next
-# buffer (1024 frames at 44.1 kHz): at most that buffer and hold_ms more; the trace's whole
+# buffer (1024 frames at 44.1 kHz; a sound server that takes larger chunks, as PipeWire does, makes
+# that longer): at most the game's cap on that wait and hold_ms of lateness more; the trace's whole
 # milliseconds can show a hold 1 ms short.
-MIXER_BUFFER_MS = 1024 * 1000 / 44100
+LONGEST_MIXER_LAG_MS = 50  # the game's own cap on that wait (two buffers), so a stalled device cannot hold it
 GOALS = {"rate50": (20, 0.4), "rate64": (64, 2), "hold_ms": 20, "cut_pct": 2, "input_p95_ms": 20,
          "idle_cpu": 0.5, "busy_cpu": 5, "music_floor_ratio": 1.2}
 
@@ -145,7 +146,7 @@ def sound_lengths(folder):
 
 
 def hold_ok(h):
-    return -1 <= h["diff"] <= MIXER_BUFFER_MS + GOALS["hold_ms"]
+    return -1 <= h["diff"] <= LONGEST_MIXER_LAG_MS + GOALS["hold_ms"]
 
 
 def holds(trace, replay, lengths):
@@ -300,7 +301,7 @@ def story(run_dir, game_folder, label):
     if worst_hold:
         row(f"waiting cues: largest hold against the file's length ({len(hold_list)} cues; {worst_hold['cue']} "
             f"at {worst_hold['at_s']:.1f} s: {worst_hold['hold']:.0f} ms for {worst_hold['length']:.0f} ms)",
-            f"{worst_hold['diff']:+.0f} ms", f"at least the length, at most {MIXER_BUFFER_MS:.0f} + {g['hold_ms']} ms more",
+            f"{worst_hold['diff']:+.0f} ms", f"at least the length, at most {LONGEST_MIXER_LAG_MS} + {g['hold_ms']} ms more",
             hold_ok(worst_hold))
 
     # The same cues as they were heard: the sound server's output, recorded in the PulseAudio run.
@@ -425,7 +426,7 @@ def story(run_dir, game_folder, label):
     print(f"Waiting cues ({len(hold_list)}), hold − file length in ms: "
           + ", ".join(f"{h['cue']} {h['diff']:+.0f}" for h in hold_list) + "\n")
     if misses:
-        print(f"{len(misses)} cue(s) short of their length or more than {MIXER_BUFFER_MS:.0f} + {g['hold_ms']} ms over.\n")
+        print(f"{len(misses)} cue(s) short of their length or more than {LONGEST_MIXER_LAG_MS} + {g['hold_ms']} ms over.\n")
     json.dump({"timers": timers, "holds": hold_list, "cut": cut, "cpu": cpu,
                "latency": {k: {"n": len(v), "p50": pct(v, 50) if v else None, "p95": pct(v, 95) if v else None}
                            for k, v in latencies.items()}},
