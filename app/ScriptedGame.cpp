@@ -47,7 +47,9 @@ int ScriptedGame::play()
     return m_runtime.run([&] {
         if (m_late)
             startAt(m_runtime, *m_late, m_language);
-        else
+        else {
             m_runtime.scene<Musique>();
+            picturesAheadOfThePicker(m_runtime);
+        }
     });
 }

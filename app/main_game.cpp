@@ -189,7 +189,10 @@ int main(int argc, char** argv)
         runtime.setObserver(&*recorder);
     }
     backend.startClock();
-    const int status = runtime.run([&runtime] { runtime.scene<Musique>(); });
+    const int status = runtime.run([&runtime] {
+        runtime.scene<Musique>();
+        picturesAheadOfThePicker(runtime);
+    });
     if (recorder) {
         recorder->finish();
         runtime.setObserver(nullptr);

@@ -4,6 +4,7 @@
 
 #include "lang/Lingue.h"
 #include "lang/Speech.h"
+#include "lang/Transitions.h"
 #include "runtime/Runtime.h"
 #include "lang/Inizio.h"
 
@@ -35,6 +36,7 @@ void Lingua::load() { m_lingue.SelectedLanguage = "Italiano"; }
 // The prompt in English, the language's name in its own voice.
 void Lingua::shown()
 {
+    Transitions::tellPickerShown(runtime());
     runtime().speak({{Label1.caption, Speech::voiceLanguage("English")}, {Combo1.text, Speech::voiceLanguage(Combo1.text)}});
 }
 

@@ -34,3 +34,9 @@ void Transitions::follow(Runtime& runtime, void (Transitions::*transition)())
     // Only a broken story gets here; the leaving scene must not go on as if nothing happened.
     throw std::logic_error("a transition of the installed story returned");
 }
+
+void Transitions::tellPickerShown(Runtime& runtime)
+{
+    if (Transitions* story = runtime.module<InstalledStory>().story.get())
+        story->pickerShown();
+}

@@ -24,9 +24,14 @@ public:
     [[noreturn]] virtual void GoToUscitaST() = 0;
     [[noreturn]] virtual void GoToCredits() = 0;
 
+    // The picker is up: the story gets the pictures of the scenes it leads to ready.
+    virtual void pickerShown() = 0;
+
     // Makes `story` the transitions of this runtime's game, in place of any installed before.
     static void install(rt::Runtime& runtime, std::unique_ptr<Transitions> story);
     // Carries out one transition of the story installed in `runtime`. Throws std::logic_error
     // when the program installed none, or when the transition returned.
     [[noreturn]] static void follow(rt::Runtime& runtime, void (Transitions::*transition)());
+    // Tells the story installed in `runtime`, if any, that the picker is up.
+    static void tellPickerShown(rt::Runtime& runtime);
 };

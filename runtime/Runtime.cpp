@@ -97,6 +97,14 @@ void Runtime::adopt(std::shared_ptr<Scene> scene)
     s.load();
 }
 
+void Runtime::wantPictures(const std::set<std::string>& ahead)
+{
+    std::set<std::string> loaded;
+    for (const Scene* scene : m_scenes.loaded())
+        loaded.merge(scene->pictures());
+    m_backend.picturesWanted(ahead, loaded);
+}
+
 void Runtime::place(Scene& scene)
 {
     if (scene.windowState == WindowState::Maximized) {

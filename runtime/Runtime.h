@@ -31,6 +31,7 @@
 #include <typeindex>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     // Window bookkeeping: the backend mirrors the scene model on screen.
     virtual void sceneShown(Scene&, bool /*modal*/) {}
     virtual void sceneUnloaded(Scene&) {}
+    // The pictures the game may draw until the next scene change: those of the scenes ahead, which
+    // a backend that decodes pictures gets ready now, and those of the scenes loaded, which it
+    // decodes as they are drawn. It may let go of every other.
+    virtual void picturesWanted(const std::set<std::string>& /*ahead*/, const std::set<std::string>& /*loaded*/) {}
     virtual void refresh() {}  // the model may have changed: repaint what is visible
     // The thread is about to be held: every visible window is exposed and shows the model now.
     virtual void present() {}
@@ -128,6 +133,16 @@ public:
     }
     // The scene if it is loaded, else null; unlike scene<S>() it never loads one.
     template <class S> S* findLoaded() const { return dynamic_cast<S*>(m_scenes.findLoaded(S::kName)); }
+
+    // The scenes that may show next, besides those loaded now: the backend gets their pictures
+    // ready while the current scene plays, and may let go of those of every other scene. Each is
+    // made only to read its layout, never loaded.
+    template <class... Ahead> void picturesAhead()
+    {
+        std::set<std::string> ahead;
+        (ahead.merge(std::make_unique<Ahead>(*this)->pictures()), ...);
+        wantPictures(ahead);
+    }
 
     void show(Scene& scene);
     void showModal(Scene& scene);
@@ -200,6 +215,8 @@ public:
 
 private:
     void adopt(std::shared_ptr<Scene> scene);
+    // Tells the backend the pictures wanted: those of the scenes ahead and of every loaded scene.
+    void wantPictures(const std::set<std::string>& ahead);
     void place(Scene& scene);
     void makeVisible(Scene& scene);
     // One pass of a modal show's loop: sleeps until input or the next timer, then dispatches.

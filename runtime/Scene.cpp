@@ -48,6 +48,19 @@ void Scene::show() { m_runtime.show(*this); }
 void Scene::showModal() { m_runtime.showModal(*this); }
 void Scene::unload() { m_runtime.unload(*this); }
 
+std::set<std::string> Scene::pictures() const
+{
+    std::set<std::string> names{picture, icon};
+    for (const Control* c : m_controls) {
+        if (const auto* sprite = c->as<Sprite>())
+            names.insert(sprite->picture());
+        else if (const auto* box = c->as<PictureBox>())
+            names.insert(box->picture);
+    }
+    names.erase(std::string());
+    return names;
+}
+
 Control* Scene::findControl(const std::string& name, int index) const
 {
     for (Control* c : m_controls)

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     void unload();
 
     const std::vector<Control*>& controls() const { return m_controls; }
+    // Every picture the scene can draw: its background, its icon, its sprites' (those that only
+    // hold a picture for the others included) and its picture boxes'.
+    std::set<std::string> pictures() const;
     Control* findControl(const std::string& name, int index = -1) const;
 
     // The topmost visible control under a client point that can take the mouse: a button or

@@ -12,3 +12,6 @@ class Runtime;
 }
 
 std::unique_ptr<Transitions> gameStory(rt::Runtime& runtime);
+
+// While the splash shows: the picker's pictures get ready (the picker then readies the house's).
+void picturesAheadOfThePicker(rt::Runtime& runtime);

@@ -298,6 +298,35 @@ void HeadlessBackend::TracingAudio::setMusicEnabled(bool on) { m_backend.trace(t
 
 HeadlessBackend::~HeadlessBackend() = default;
 
+void HeadlessBackend::picturesWanted(const std::set<std::string>& ahead, const std::set<std::string>& loaded)
+{
+    std::set<std::string> names = loaded;
+    names.insert(ahead.begin(), ahead.end());
+    std::map<std::string, double> since;
+    for (const std::string& name : names) {
+        double first = nowMs();
+        if (m_picturesWantedSince)
+            if (const auto earlier = m_picturesWantedSince->find(name); earlier != m_picturesWantedSince->end())
+                first = earlier->second;
+        since.emplace(name, first);
+    }
+    m_picturesWantedSince = std::move(since);
+}
+
+void HeadlessBackend::sceneShown(Scene& scene, bool)
+{
+    if (!m_picturesWantedSince)
+        return;
+    const double now = nowMs();
+    for (const std::string& name : scene.pictures()) {
+        const auto since = m_picturesWantedSince->find(name);
+        if (since == m_picturesWantedSince->end() || since->second >= now) {
+            m_shownWithPicturesNotAhead.push_back(scene.name());
+            return;
+        }
+    }
+}
+
 std::optional<PixelSize> HeadlessBackend::pictureSize(const std::string& name) { return m_pictures->size(name); }
 
 } // namespace rt

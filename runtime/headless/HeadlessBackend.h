@@ -8,10 +8,13 @@
 #include "runtime/headless/Script.h"
 #include "runtime/Audio.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace rt {
 
@@ -49,6 +52,12 @@ public:
     Audio& audio() override { return m_audio; }
     std::optional<PixelSize> pictureSize(const std::string& name) override;
     void trace(const std::string& line) override;
+    void picturesWanted(const std::set<std::string>& ahead, const std::set<std::string>& loaded) override;
+    void sceneShown(Scene& scene, bool modal) override;
+    // The scenes shown, once the story had named the pictures it wants, with a picture it had not
+    // named at an earlier moment and kept since: the real game would have had to decode it then,
+    // before the scene's first frame.
+    const std::vector<std::string>& shownWithPicturesNotAhead() const { return m_shownWithPicturesNotAhead; }
 
 protected:
     // Prints the script's own errors as the run begins: every run of a script reports them.
@@ -93,6 +102,8 @@ private:
     std::size_t m_nextEvent = 0;
     std::set<std::size_t> m_usedAnswers;  // timed answers a box has taken before their time came
     std::mt19937 m_random;
+    std::optional<std::map<std::string, double>> m_picturesWantedSince;  // the time each was first named
+    std::vector<std::string> m_shownWithPicturesNotAhead;
     bool m_failed = false;
     bool m_writeFailed = false;
     int m_writeError = 0;

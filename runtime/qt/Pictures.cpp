@@ -2,10 +2,11 @@
 // Loads pictures from the compiled-in resources and caches them for the whole run.
 #include "runtime/qt/Pictures.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 #include <algorithm>
@@ -37,9 +38,10 @@ QImage decode(const QString& path)
     if (image.isNull())
         return image;
     // An opaque picture (a scene's background) is copied onto the window, not blended: at 64
-    // frames a second that is most of what a frame costs.
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    return image.convertToFormat(isOpaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    // frames a second that is most of what a frame costs. Converted in place: no second copy.
+    image.convertTo(QImage::Format_ARGB32);
+    image.convertTo(isOpaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 } // namespace
@@ -66,40 +68,110 @@ const QImage& PictureStore::image(const std::string& name)
     return found->second;
 }
 
+namespace {
+
+// An icon of pixel art in the sizes a desktop asks for: the sizes drawn by hand as they are, and
+// the base picture grown by whole factors with nearest-neighbour, made only when asked for, so
+// the large sizes are not held in memory for the whole run.
+class PixelArtIconEngine final : public QIconEngine {
+public:
+    PixelArtIconEngine(QImage base, std::map<int, QImage> drawn) : m_base(std::move(base)), m_drawn(std::move(drawn)) {}
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        constexpr int kLargestIconPx = 256;
+        QList<QSize> sizes;
+        for (const auto& [side, image] : m_drawn)
+            sizes.push_back(image.size());
+        for (int factor = 2; m_base.width() * factor <= kLargestIconPx; factor *= 2)
+            sizes.push_back(m_base.size() * factor);
+        return sizes;
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return QPixmap::fromImage(imageFor(size)); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QIconEngine* clone() const override { return new PixelArtIconEngine(m_base, m_drawn); }
+
+private:
+    // The picture drawn at the size, else the base grown by the largest whole factor that fits
+    // (at least the base), then brought to the size asked for without smoothing.
+    QImage imageFor(const QSize& size) const
+    {
+        if (const auto drawn = m_drawn.find(size.width()); drawn != m_drawn.end() && drawn->second.size() == size)
+            return drawn->second;
+        const int factor = std::max(1, std::min(size.width() / m_base.width(), size.height() / m_base.height()));
+        const QImage grown = m_base.scaled(m_base.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return grown.size() == size ? grown : grown.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    }
+
+    QImage m_base;
+    std::map<int, QImage> m_drawn;  // by width, the base among them
+};
+
+} // namespace
+
 QIcon PictureStore::icon(const std::string& name)
 {
-    constexpr int kLargestIconPx = 256;
-    QIcon icon;
     const QImage base = image(name);
     if (base.isNull())
-        return icon;
+        return {};
+    std::map<int, QImage> drawn{{base.width(), base}};
     for (const char* drawnSize : {"16", "24", "48"})
-        if (const QImage& drawn = image(name + drawnSize); !drawn.isNull())
-            icon.addPixmap(QPixmap::fromImage(drawn));
-    icon.addPixmap(QPixmap::fromImage(base));
-    for (int factor = 2; base.width() * factor <= kLargestIconPx; factor *= 2)
-        icon.addPixmap(QPixmap::fromImage(base.scaled(base.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
-    return icon;
+        if (const QImage& picture = image(name + drawnSize); !picture.isNull())
+            drawn.emplace(picture.width(), picture);
+    return QIcon(new PixelArtIconEngine(base, std::move(drawn)));
 }
 
-void PictureStore::decodeAllInBackground()
+void PictureStore::decodeAhead(const std::set<std::string>& names)
 {
-    m_decoding = std::async(std::launch::async, [] {
-        std::map<std::string, QImage> decoded;
-        const QDir folder(QStringLiteral(":/pictures"));
-        for (const QString& file : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
-            decoded.emplace(QFileInfo(file).completeBaseName().toStdString(), decode(folder.filePath(file)));
+    takeDecoded();
+    std::vector<std::string> missing;
+    for (const std::string& name : names)
+        if (!m_images.contains(name) && !m_onTheirWay.contains(name))
+            missing.push_back(name);
+    if (missing.empty())
+        return;
+    m_onTheirWay.insert(missing.begin(), missing.end());
+    m_decoding.push_back(std::async(std::launch::async, [missing] {
+        Decoded decoded;
+        for (const std::string& name : missing)
+            decoded.emplace(name, decode(resourcePath(name)));
         return decoded;
-    });
+    }));
+}
+
+void PictureStore::keepOnly(const std::set<std::string>& names)
+{
+    takeDecoded();
+    std::erase_if(m_images, [&](const auto& entry) { return !names.contains(entry.first); });
+    m_kept = names;
+}
+
+std::size_t PictureStore::decodedCount()
+{
+    takeDecoded();
+    return m_images.size();
 }
 
 void PictureStore::takeDecoded()
 {
     using namespace std::chrono_literals;
-    if (!m_decoding.valid() || m_decoding.wait_for(0s) != std::future_status::ready)
-        return;
-    // Pictures decoded here meanwhile stay as they are: the same picture either way.
-    m_images.merge(m_decoding.get());
+    std::erase_if(m_decoding, [this](std::future<Decoded>& decoding) {
+        if (decoding.wait_for(0s) != std::future_status::ready)
+            return false;
+        for (auto& [name, image] : decoding.get()) {
+            m_onTheirWay.erase(name);
+            // A picture decoded here meanwhile stays as it is: the same picture either way.
+            if (!m_kept || m_kept->contains(name))
+                m_images.emplace(name, std::move(image));
+        }
+        return true;
+    });
 }
 
 std::optional<QCursor> PictureStore::cursor(const std::string& name) const

@@ -108,7 +108,6 @@ QtBackend::QtBackend(std::unique_ptr<Audio> audio, std::string programFolder)
     m_audioWatch.start(kAudioWatchMs);
     askForDetectableAutoRepeat();
     installSceneAccessibility();
-    m_pictures.decodeAllInBackground();
     // A window without an icon of its own shows the game's in the task bar and window list.
     if (const QIcon icon = m_pictures.icon(kGameIcon); !icon.isNull())
         QApplication::setWindowIcon(icon);
@@ -423,6 +422,14 @@ void QtBackend::HeldAudio::setMusicEnabled(bool on)
 }
 
 std::optional<PixelSize> QtBackend::pictureSize(const std::string& name) { return m_pictures.size(name); }
+
+void QtBackend::picturesWanted(const std::set<std::string>& ahead, const std::set<std::string>& loaded)
+{
+    std::set<std::string> kept = loaded;
+    kept.insert(ahead.begin(), ahead.end());
+    m_pictures.keepOnly(kept);
+    m_pictures.decodeAhead(ahead);
+}
 
 SceneWindow* QtBackend::windowOf(const Scene& scene) const
 {

@@ -54,6 +54,7 @@ public:
     std::string programFolder() override { return m_folder; }
     Audio& audio() override { return m_heldAudio; }
     std::optional<PixelSize> pictureSize(const std::string& name) override;
+    void picturesWanted(const std::set<std::string>& ahead, const std::set<std::string>& loaded) override;
 
     void sceneShown(Scene& scene, bool modal) override;
     void sceneUnloaded(Scene& scene) override;

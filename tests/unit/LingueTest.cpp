@@ -280,6 +280,7 @@ public:
     [[noreturn]] void GoToBut() override { note("GoToBut"); }
     [[noreturn]] void GoToUscitaST() override { note("GoToUscitaST"); }
     [[noreturn]] void GoToCredits() override { note("GoToCredits"); }
+    void pickerShown() override {}
 
 private:
     [[noreturn]] void note(const char* transition)
