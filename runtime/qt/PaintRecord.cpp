@@ -93,6 +93,9 @@ public:
         m_out << quint8('W') << at << item.text() << item.font() << qint32(item.renderFlags()) << item.width();
     }
 
+    void markPart(const QRect& area) { m_parts.push_back({m_out.device()->pos(), area}); }
+    std::vector<PaintRecord::Part> takeParts() { return std::move(m_parts); }
+
     void drawText(const QPainter& painter, const QRectF& rect, int flags, const QString& text)
     {
         m_out << quint8('t') << rect << qint32(flags) << text << painter.font() << painter.pen()
@@ -115,6 +118,7 @@ private:
     }
 
     QDataStream& m_out;
+    std::vector<PaintRecord::Part> m_parts;
 };
 
 // A device of a fixed size whose painter writes the record.
@@ -123,6 +127,7 @@ public:
     RecordingDevice(QSize size, QDataStream& out) : m_size(size), m_engine(out) {}
     ~RecordingDevice() override = default;
     QPaintEngine* paintEngine() const override { return &m_engine; }
+    std::vector<PaintRecord::Part> takeParts() { return m_engine.takeParts(); }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -153,28 +158,67 @@ private:
 
 } // namespace
 
-bool recordText(QPainter& painter, const QRectF& rect, int flags, const QString& text)
+namespace {
+
+RecordingEngine* recordingEngine(QPainter& painter)
 {
     auto* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::User)
-        return false;
-    auto* recording = dynamic_cast<RecordingEngine*>(engine);
+        return nullptr;
+    return dynamic_cast<RecordingEngine*>(engine);
+}
+
+// The bytes of part i of a record, up to the next part or the end.
+QByteArrayView partBytes(const PaintRecord& record, std::size_t i)
+{
+    const qsizetype end = i + 1 < record.parts.size() ? record.parts[i + 1].start : record.calls.size();
+    return QByteArrayView(record.calls).sliced(record.parts[i].start, end - record.parts[i].start);
+}
+
+} // namespace
+
+bool recordText(QPainter& painter, const QRectF& rect, int flags, const QString& text)
+{
+    RecordingEngine* recording = recordingEngine(painter);
     if (!recording)
         return false;
     recording->drawText(painter, rect, flags, text);
     return true;
 }
 
-QByteArray recordPainting(QSize size, const std::function<void(QPainter&)>& paint)
+void markPart(QPainter& painter, const QRectF& area)
 {
-    QByteArray record;
-    QDataStream out(&record, QIODevice::WriteOnly);
+    if (RecordingEngine* recording = recordingEngine(painter))
+        recording->markPart(painter.transform().mapRect(area).toAlignedRect());
+}
+
+PaintRecord recordPainting(QSize size, const std::function<void(QPainter&)>& paint)
+{
+    PaintRecord record;
+    QDataStream out(&record.calls, QIODevice::WriteOnly);
     RecordingDevice device(size, out);
     {
         QPainter painter(&device);
         paint(painter);
     }
+    record.parts = device.takeParts();
     return record;
+}
+
+QRegion changedArea(const PaintRecord& before, const PaintRecord& after, const QRect& whole)
+{
+    if (before.calls == after.calls)
+        return {};
+    const qsizetype head = after.parts.empty() ? after.calls.size() : after.parts.front().start;
+    const qsizetype headBefore = before.parts.empty() ? before.calls.size() : before.parts.front().start;
+    if (before.parts.size() != after.parts.size() || head != headBefore
+        || QByteArrayView(before.calls).first(head) != QByteArrayView(after.calls).first(head))
+        return whole;
+    QRegion changed;
+    for (std::size_t i = 0; i < after.parts.size(); ++i)
+        if (partBytes(before, i) != partBytes(after, i))
+            changed += QRegion(before.parts[i].area) + after.parts[i].area;
+    return changed & whole;
 }
 
 } // namespace rt

@@ -327,7 +327,7 @@ void QtBackend::present()
             showWindow(*window);
         waitUntilExposed(*window);
         if (window->recordScene() || !window->frameShown())
-            window->repaint();
+            window->paintChanges(true);
         window->syncAccessibility();
         window->retellKeyboardAfterHold();
     }
@@ -360,7 +360,7 @@ void QtBackend::refresh()
             continue;
         window->syncGeometry();
         if (window->recordScene())
-            window->update();
+            window->paintChanges(false);
         window->syncAccessibility();
     }
 }

@@ -317,7 +317,23 @@ void drawFocusMark(QPainter& p, const Control& c)
     p.restore();
 }
 
-void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures, const OnScreen& on)
+// Where a control may draw, in the client area's pixels: its area and a margin for a pen's
+// half-width and antialiased edges. A text box's lines may run past its area: the whole client.
+QRectF drawingArea(const Control& c, const QRectF& client)
+{
+    constexpr double kMargin = 3;
+    if (const auto* line = c.as<Line>()) {
+        const double reach = std::max(1, line->widthPx) + kMargin;
+        return QRectF(QPointF(px(line->x1), px(line->y1)), QPointF(px(line->x2), px(line->y2)))
+            .normalized()
+            .adjusted(-reach, -reach, reach, reach);
+    }
+    if (c.kind() == ControlKind::TextBox)
+        return client;
+    return pxRect(c.visibleArea()).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
+void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures, const OnScreen& on, const QRegion* only)
 {
     const QRectF client(0, 0, px(scene.clientWidth), px(scene.clientHeight));
     p.fillRect(client, toQColor(scene.backColor));
@@ -331,8 +347,13 @@ void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures, con
         return a->drawRank() > b->drawRank();
     });
     const Button* enterButton = scene.enterButton();
+    const auto outside = [&](const QRectF& area) { return only && !only->intersects(p.transform().mapRect(area).toAlignedRect()); };
     for (const Control* c : order) {
         if (!isVisible(*c))
+            continue;
+        const QRectF area = drawingArea(*c, client);
+        markPart(p, area);
+        if (outside(area))
             continue;
         // Each control starts from a clean pen and brush.
         p.save();
@@ -340,8 +361,12 @@ void drawClientArea(QPainter& p, const Scene& scene, PictureStore& pictures, con
         p.restore();
     }
     if (scene.keyboardMarked())
-        if (const Control* focus = scene.keyboardControl())
-            drawFocusMark(p, *focus);
+        if (const Control* focus = scene.keyboardControl()) {
+            const QRectF area = drawingArea(*focus, client);
+            markPart(p, area);
+            if (!outside(area))
+                drawFocusMark(p, *focus);
+        }
 }
 
 } // namespace
@@ -362,7 +387,7 @@ QFont toQFont(const Font& font)
     return f;
 }
 
-void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictures)
+void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictures, const QRegion* only)
 {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -382,7 +407,7 @@ void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictu
         on.client += client;
         painter.setClipRect(QRectF(0, 0, px(scene.clientWidth), px(scene.clientHeight)));
     }
-    drawClientArea(painter, scene, pictures, on);
+    drawClientArea(painter, scene, pictures, on, only);
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRegion>
 
 class QPainter;
 
@@ -22,7 +23,9 @@ QColor toQColor(Color color);
 QFont toQFont(const Font& font);
 
 // Paints the whole window, its outer top-left corner at the painter's origin, in logical pixels.
-void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictures);
+// Given only (device pixels, the painter clipped to it), controls drawn wholly outside it are
+// left out. When recording, each control is a part of the record with the area it draws in.
+void paintSceneWindow(QPainter& painter, const Scene& scene, PictureStore& pictures, const QRegion* only = nullptr);
 
 // The screen as the player sees it: every visible window at its place over a black desktop.
 QImage renderScreen(const Runtime& runtime, int widthPx, int heightPx, PictureStore& pictures);

@@ -248,18 +248,29 @@ QString SceneWindow::titleFor(const Scene& scene)
 
 bool SceneWindow::recordScene()
 {
-    QByteArray record = recordPainting(size(), [&](QPainter& painter) {
+    PaintRecord record = recordPainting(size(), [&](QPainter& painter) {
         painter.scale(zoom(), zoom());
         paintSceneWindow(painter, m_scene, m_pictures);
     });
-    if (record == m_record)
+    const QRegion changed = changedArea(m_record, record, rect());
+    if (changed.isEmpty())
         return false;
     m_record = std::move(record);
+    m_unpainted += changed;
     m_frameShown = false;
     return true;
 }
 
-void SceneWindow::paintEvent(QPaintEvent*)
+void SceneWindow::paintChanges(bool now)
+{
+    const QRegion changed = m_unpainted.isEmpty() ? QRegion(rect()) : m_unpainted;
+    if (now)
+        repaint(changed);
+    else
+        update(changed);
+}
+
+void SceneWindow::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
     QPainter painter(this);
@@ -267,8 +278,11 @@ void SceneWindow::paintEvent(QPaintEvent*)
     // whatever the window showed before.
     painter.fillRect(rect(), Qt::black);
     painter.scale(zoom(), zoom());
-    paintSceneWindow(painter, m_scene, m_pictures);
-    m_frameShown = true;
+    // Qt clips the painter to the area asked for; controls wholly outside it are not drawn.
+    const QRegion asked = event->region();
+    paintSceneWindow(painter, m_scene, m_pictures, &asked);
+    m_unpainted -= asked;
+    m_frameShown = m_unpainted.isEmpty();
 }
 
 SceneWindow& SceneWindow::keyboardWindow()

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "runtime/qt/HeldKeys.h"
+#include "runtime/qt/PaintRecord.h"
 #include "runtime/qt/SceneAccessibility.h"
 #include "runtime/Types.h"
 
@@ -55,6 +56,8 @@ public:
     // the only time the window needs painting on screen. The desktop is sent no picture it
     // already shows, and an unchanged backdrop is not drawn again each tick.
     bool recordScene();
+    // Paints what changed since the window was last painted: now, or when Qt next paints.
+    void paintChanges(bool now);
     // The scene was unloaded: the window takes no more events to it, and leaves the screen now, or
     // when it is destroyed if hideNow is false; it may outlive its scene until it is destroyed.
     void retire(bool hideNow = true);
@@ -144,7 +147,8 @@ private:
     PictureStore& m_pictures;
     std::set<int> m_keysDown;  // keys first pressed while this window had the keyboard
     int m_paintCount = 0;
-    QByteArray m_record;  // what painting the scene drew, when last recorded
+    PaintRecord m_record;  // what painting the scene drew, when last recorded
+    QRegion m_unpainted;   // what changed since, not yet painted
     bool m_frameShown = false;
     bool m_retired = false;
     bool m_boxOverScene = false;

@@ -7,6 +7,7 @@
 #include "runtime/Scene.h"
 #include "sound/Suoni.h"
 #include "runtime/qt/KeyCodes.h"
+#include "runtime/qt/PaintRecord.h"
 #include "runtime/qt/Pictures.h"
 #include "runtime/qt/QtBackend.h"
 #include "runtime/qt/SceneWindow.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace rt;
 
@@ -504,4 +506,84 @@ TEST(Painter, ALineRunningOffTheScreenStepsAsOnTheGameScreenOnALargerOne)
             EXPECT_EQ(pixelsApart(paintedOnALargerScreen(box, pictures, margin), onGameScreen), 0)
                 << "margin " << margin.x() << "," << margin.y();
     }
+}
+
+namespace {
+
+// A ball that flies past a label and across a line, over the background colour.
+class Flight final : public Scene {
+public:
+    static constexpr const char* kName = "Flight";
+    explicit Flight(Runtime& rt) : Scene(rt, kName)
+    {
+        clientWidth = 4800;
+        clientHeight = 3000;
+        backColor = 8438015;
+        setDrawingOrder({"Ball", "Power", "Across"});
+    }
+    Sprite Ball{*this, "Ball", {300, 300, 240, 450}, kVisible, "probe16x30"};
+    Label Power{*this, "Power", {1200, 600, 1500, 375}, kVisible, "Power : 57 %"};
+    Line Across{*this, "Across", 0, 1500, 4800, 900, kWhite};
+};
+
+// The window painted whole, or only where `only` says over what it showed (`shown`), as Qt
+// paints a region: the controls outside it left out, the pixels outside it kept.
+QImage painted(const Scene& scene, PictureStore& pictures, const QImage& shown, const QRegion* only = nullptr)
+{
+    QImage fresh(shown.size(), QImage::Format_RGB32);
+    fresh.fill(Qt::black);
+    {
+        QPainter painter(&fresh);
+        paintSceneWindow(painter, scene, pictures, only);
+    }
+    if (!only)
+        return fresh;
+    QImage result = shown;
+    QPainter painter(&result);
+    painter.setClipRegion(*only);
+    painter.drawImage(0, 0, fresh);
+    return result;
+}
+
+} // namespace
+
+// A change marks only the places it touches as changed, and painting just those gives the pixels
+// that painting the whole window gives.
+TEST(Painter, PaintingOnlyWhatChangedGivesTheSamePixelsAsPaintingAll)
+{
+    Harness h("");
+    Flight& scene = h.runtime.scene<Flight>();
+    PictureStore pictures;
+    const QRect whole(0, 0, int(scene.width() / 15), int(scene.height() / 15));
+    const auto record = [&] { return recordPainting(whole.size(), [&](QPainter& p) { paintSceneWindow(p, scene, pictures); }); };
+    QImage shown = painted(scene, pictures, QImage(whole.size(), QImage::Format_RGB32));
+    PaintRecord last = record();
+    EXPECT_TRUE(changedArea(last, record(), whole).isEmpty());
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"the ball moves a step", [&] { scene.Ball.left += 150; }},
+        {"the ball moves under the label and across the line", [&] { scene.Ball.left = 1500, scene.Ball.top = 900; }},
+        {"the label's text changes", [&] { scene.Power.caption = "Power : 99 %"; }},
+        {"the line's end moves", [&] { scene.Across.y2 = 2400; }},
+        {"the ball is hidden", [&] { scene.Ball.visible = false; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const PaintRecord now = record();
+        const QRegion changed = changedArea(last, now, whole);
+        EXPECT_FALSE(changed.isEmpty()) << step.what;
+        const QImage all = painted(scene, pictures, shown);
+        EXPECT_EQ(painted(scene, pictures, shown, &changed), all) << step.what;
+        shown = all;
+        last = now;
+    }
+    // A step of the ball repaints about its own size, not the window.
+    scene.Ball.visible = true;
+    last = record();
+    scene.Ball.left += 150;
+    const QRect moved = changedArea(last, record(), whole).boundingRect();
+    EXPECT_LT(moved.width() * moved.height(), whole.width() * whole.height() / 10);
 }
