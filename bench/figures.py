@@ -251,6 +251,17 @@ def fmt(v, digits=2):
     return "n/a" if v is None else f"{v:.{digits}f}"
 
 
+def first_frames(run_dir):
+    """For each window the game mapped, the ms from its map to its first frame (the first drawing
+    into it that tobi-frame-watch saw, on the watcher's one clock), with its scene; None without
+    frames.txt. A picture decoded as the scene is shown would fall in that stretch."""
+    path = os.path.join(run_dir, "frames.txt")
+    if not os.path.exists(path):
+        return None
+    frames = [(float(f[0]), float(f[1]), f[2]) for f in (l.split() for l in open(path)) if len(f) == 3]
+    return [(first - mapped, name) for mapped, first, name in frames if mapped > 0]
+
+
 def story(run_dir, game_folder, label):
     trace = read_trace(os.path.join(run_dir, "trace.txt"))
     replay = read_trace(os.path.join(run_dir, "replay.txt"))
@@ -406,6 +417,12 @@ def story(run_dir, game_folder, label):
         row(f"CPU during the credits roll (median of {len(values)} windows of {(b - a) / 5000:.1f} s)",
             f"{fmt(med)} %", f"< {g['busy_cpu']} %", med is not None and med < g["busy_cpu"])
 
+    frame_waits = first_frames(run_dir)
+    if frame_waits:
+        wait, scene = max(frame_waits)
+        rows.append(f"| a scene's window from its map to its first frame, longest ({len(frame_waits)} windows; {scene}) "
+                    f"| {wait:.1f} ms | | |")
+
     memory_path = os.path.join(run_dir, "memory.txt")
     memory = dict(l.split() for l in open(memory_path) if len(l.split()) == 2) if os.path.exists(memory_path) else {}
     if "house" in memory:
@@ -427,6 +444,9 @@ def story(run_dir, game_folder, label):
           + ", ".join(f"{h['cue']} {h['diff']:+.0f}" for h in hold_list) + "\n")
     if misses:
         print(f"{len(misses)} cue(s) short of their length or more than {LONGEST_MIXER_LAG_MS} + {g['hold_ms']} ms over.\n")
+    if frame_waits:
+        print("Windows in the order mapped, map to first frame in ms: "
+              + ", ".join(f"{name} {wait:.1f}" for wait, name in frame_waits) + "\n")
     json.dump({"timers": timers, "holds": hold_list, "cut": cut, "cpu": cpu,
                "latency": {k: {"n": len(v), "p50": pct(v, 50) if v else None, "p95": pct(v, 95) if v else None}
                            for k, v in latencies.items()}},

@@ -5,7 +5,8 @@
 # recording to OUT; a sampler notes its CPU time every 0.1 s; OUT/marks.txt holds the wall clock
 # (ms) of the still stretches the CPU figures are taken over; the input probe's latencies go to
 # OUT/probe-house.txt (walks started by clicks) and OUT/probe-penalty.txt (the power bar growing
-# with D), each input with its time to the screen and to its line in the game's recording. The
+# with D), each input with its time to the screen and to its line in the game's recording;
+# OUT/frames.txt has each window's map and first frame (tobi-frame-watch, beside the probe). The
 # audio driver is the caller's SDL_AUDIODRIVER.
 set -euo pipefail
 game=$1
@@ -13,13 +14,20 @@ out=$2
 probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
-rm -f "$out"/{trace.txt,record.txt,cpu.txt,marks.txt,probe-house.txt,probe-penalty.txt,memory.txt}
+rm -f "$out"/{trace.txt,record.txt,cpu.txt,marks.txt,probe-house.txt,probe-penalty.txt,memory.txt,frames.txt}
 source "$here/../tests/xvfb/lib.sh"
 start_xvfb
 
 sampler=
+frames=
 stop_sampler() { [ -z "$sampler" ] || { kill "$sampler" 2>/dev/null || true; wait "$sampler" 2>/dev/null || true; }; }
-trap 'stop_sampler; cleanup' EXIT
+stop_frames() { [ -z "$frames" ] || { kill "$frames" 2>/dev/null || true; wait "$frames" 2>/dev/null || true; }; }
+trap 'stop_sampler; stop_frames; cleanup' EXIT
+frame_watch=$(dirname "$probe")/tobi-frame-watch
+if [ -x "$frame_watch" ]; then
+  "$frame_watch" >"$out/frames.txt" &
+  frames=$!
+fi
 mark() { echo "$1 ${2:-$(now_ms)}" >>"$out/marks.txt"; }
 # Seconds of the game standing still, noted as the stretch NAME.
 still() { sleep 0.7; mark "$1_from"; sleep "$2"; mark "$1_to"; }
@@ -81,4 +89,6 @@ wait "$game_pid" || fail "the game ended with status $?"
 game_pid=
 stop_sampler
 sampler=
+stop_frames
+frames=
 echo "story played: $out"

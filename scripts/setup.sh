@@ -28,7 +28,7 @@ case ${1:-} in
         at-spi2-core python3-pyatspi orca speech-dispatcher espeak-ng speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils) ;;
   deb) packages=("${deb[@]}") ;;
   deb-check) packages=("${deb[@]}" mmdebstrap uidmap) ;;
-  bench) packages=("${dev[@]}" libxtst-dev gnuplot-nox pulseaudio pulseaudio-utils stress-ng python3-numpy) ;;
+  bench) packages=("${dev[@]}" libxtst-dev libxdamage-dev gnuplot-nox pulseaudio pulseaudio-utils stress-ng python3-numpy) ;;
   fuzz) packages=("${fuzz[@]}") ;;
   lint) packages=("${lint[@]}") ;;
   *) echo "usage: scripts/setup.sh game|dev|test|deb|deb-check|bench|fuzz|lint" >&2; exit 2 ;;
