@@ -96,7 +96,7 @@ test-desktops: setup-test build
 bench: build
 	@bash scripts/setup.sh bench
 	cmake -S . -B $(BUILD) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target tobi-input-probe tobi-timer-bench tobi-mapwatch tobi-minimal-window tobi-replay-bench
+	cmake --build $(BUILD) -j $(JOBS) --target tobi-input-probe tobi-timer-bench tobi-mapwatch tobi-frame-watch tobi-minimal-window tobi-replay-bench
 	bash bench/run.sh $(BUILD) $(BENCH_OTHER)
 
 contact-sheet: build
