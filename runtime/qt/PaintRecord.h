@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a painting asks for, written down instead of drawn: every shape, picture and text with
 // the pen, brush, font, transform and clip it was drawn with. Two equal records draw equal pixels,
-// so a window compares records to know whether it needs painting, at a fraction of a raster's cost.
+// so a window compares records to know whether, and where, it needs painting, at a fraction of a
+// raster's cost.
 #pragma once
 
 #include <QByteArray>

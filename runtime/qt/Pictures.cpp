@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Loads pictures from the compiled-in resources and caches them for the whole run.
+// Loads pictures from the compiled-in resources: those the game may draw soon are kept decoded.
 #include "runtime/qt/Pictures.h"
 
 #include <QImage>
@@ -10,12 +10,16 @@
 #include <QString>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <chrono>
 #include <map>
 
 namespace rt {
 
 namespace {
+
+constexpr int kDecodeNiceness = 10;
 
 QString resourcePath(const std::string& name) { return QStringLiteral(":/pictures/%1.png").arg(QString::fromStdString(name)); }
 
@@ -138,6 +142,8 @@ void PictureStore::decodeAhead(const std::set<std::string>& names)
         return;
     m_onTheirWay.insert(missing.begin(), missing.end());
     m_decoding.push_back(std::async(std::launch::async, [missing] {
+        // Below the game's own thread: a frame or a tick that needs the CPU meanwhile comes first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kDecodeNiceness);
         Decoded decoded;
         for (const std::string& name : missing)
             decoded.emplace(name, decode(resourcePath(name)));

@@ -151,8 +151,13 @@ void QtBackend::waitForEvents(double deadlineMs)
 {
     releaseRetired();
     while (!m_runtime->input().hasPendingInput() && realNowMs() < deadlineMs) {
-        // A window left on the screen is looked at again when the exposure it waits for comes.
-        sleepUntil(m_retired.empty() ? deadlineMs : std::min(deadlineMs, m_retiredAt + kExposeWaitMs), QEventLoop::AllEvents);
+        decodeAheadOnceShown();
+        // A window left on the screen is looked at again when the exposure it waits for comes;
+        // pictures waiting to be decoded ahead, once the windows have shown their first frames.
+        double wakeMs = m_retired.empty() ? deadlineMs : std::min(deadlineMs, m_retiredAt + kExposeWaitMs);
+        if (m_picturesAhead)
+            wakeMs = std::min(wakeMs, realNowMs() + kDecodeAheadLookMs);
+        sleepUntil(wakeMs, QEventLoop::AllEvents);
         releaseRetired();
     }
     m_game.afterWait(deadlineMs);
@@ -428,7 +433,20 @@ void QtBackend::picturesWanted(const std::set<std::string>& ahead, const std::se
     std::set<std::string> kept = loaded;
     kept.insert(ahead.begin(), ahead.end());
     m_pictures.keepOnly(kept);
-    m_pictures.decodeAhead(ahead);
+    m_picturesAhead = ahead;
+    m_picturesAheadAt = realNowMs();
+}
+
+void QtBackend::decodeAheadOnceShown()
+{
+    if (!m_picturesAhead)
+        return;
+    const bool shown = std::all_of(m_windows.begin(), m_windows.end(),
+                                   [](const auto& entry) { return !entry.first->visible() || entry.second->frameShown(); });
+    if (!shown && realNowMs() - m_picturesAheadAt < kDecodeAheadLatestMs)
+        return;
+    m_pictures.decodeAhead(*m_picturesAhead);
+    m_picturesAhead.reset();
 }
 
 SceneWindow* QtBackend::windowOf(const Scene& scene) const

@@ -19,7 +19,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 class QScreen;
@@ -128,6 +130,13 @@ private:
     double m_retiredAt = 0;                                // when the latest of them was retired
     HeldKeys m_heldKeys;
     PictureStore m_pictures;
+    // Pictures of the scenes ahead are decoded once every shown window has painted its first
+    // frame, so the decoding thread takes no CPU from it; at the latest this long after the ask.
+    void decodeAheadOnceShown();
+    static constexpr double kDecodeAheadLatestMs = 300;
+    static constexpr double kDecodeAheadLookMs = 10;  // how often the waiting loop looks meanwhile
+    std::optional<std::set<std::string>> m_picturesAhead;
+    double m_picturesAheadAt = 0;
 };
 
 } // namespace rt

@@ -565,7 +565,10 @@ TEST(Painter, PaintingOnlyWhatChangedGivesTheSamePixelsAsPaintingAll)
         std::function<void()> change;
     } steps[] = {
         {"the ball moves a step", [&] { scene.Ball.left += 150; }},
-        {"the ball moves under the label and across the line", [&] { scene.Ball.left = 1500, scene.Ball.top = 900; }},
+        {"the ball moves under the label and across the line", [&] {
+             scene.Ball.left = 1500;
+             scene.Ball.top = 900;
+         }},
         {"the label's text changes", [&] { scene.Power.caption = "Power : 99 %"; }},
         {"the line's end moves", [&] { scene.Across.y2 = 2400; }},
         {"the ball is hidden", [&] { scene.Ball.visible = false; }},
