@@ -279,7 +279,7 @@ void SceneWindow::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), Qt::black);
     painter.scale(zoom(), zoom());
     // Qt clips the painter to the area asked for; controls wholly outside it are not drawn.
-    const QRegion asked = event->region();
+    const QRegion& asked = event->region();
     paintSceneWindow(painter, m_scene, m_pictures, &asked);
     m_unpainted -= asked;
     m_frameShown = m_unpainted.isEmpty();
