@@ -143,6 +143,17 @@ void SceneWindow::setUpInsideStage()
     }
 }
 
+bool SceneWindow::blackUntilDrawn() const
+{
+    // On Wayland a pixel nobody drew is clear, not black, and Qt copies the whole of each frame.
+    return isStage() && onX11() && drawsOnlyBlack();
+}
+
+bool SceneWindow::drawsOnlyBlack() const
+{
+    return m_scene.windowState == WindowState::Maximized && m_scene.backColor == kBlack && m_scene.controls().empty();
+}
+
 bool SceneWindow::isStageScene() const { return m_scene.windowState == WindowState::Maximized; }
 
 SceneWindow::~SceneWindow()
@@ -195,6 +206,9 @@ void SceneWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The stage keeps the game screen centred: the scenes inside it follow.
     if (isStage()) {
+        // Qt may keep the old store's memory for the new size, pixels and all: all of it is redrawn.
+        if (m_paintCount > 0)
+            m_drawnOn = rect();
         if (m_windowed) {
             const QSize game = scenePixels();
             m_zoomInside = std::max(1, std::min(width() / std::max(1, game.width()), height() / std::max(1, game.height())));
@@ -274,6 +288,16 @@ void SceneWindow::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
     QPainter painter(this);
+    if (blackUntilDrawn()) {
+        // A black screen takes no memory: only the store's pages that scenes drew on are touched.
+        for (const QRect& area : event->region() & m_drawnOn)
+            painter.fillRect(area, Qt::black);
+        m_unpainted -= event->region();
+        m_frameShown = m_unpainted.isEmpty();
+        return;
+    }
+    if (onStage())
+        static_cast<SceneWindow*>(parentWidget())->m_drawnOn += geometry();
     // The painter may leave a device pixel of the corner untouched at a scale: it is black, never
     // whatever the window showed before.
     painter.fillRect(rect(), Qt::black);

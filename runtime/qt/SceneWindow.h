@@ -137,6 +137,11 @@ private:
     // Once Qt has told the bus where the keyboard is (the window), the control that has it inside
     // is told again, so that a screen reader lands on it.
     void announceKeyboardControlSoon();
+    // The stage on X11: the pixels of its backing store that nothing has drawn are still black, as
+    // a new store holds zeros, so the black backdrop is painted only where a scene has drawn.
+    bool blackUntilDrawn() const;
+    // What painting the window draws by itself is the black of an empty backdrop.
+    bool drawsOnlyBlack() const;
 
     Runtime& m_runtime;
     Scene& m_scene;
@@ -156,6 +161,7 @@ private:
     bool m_stage = false;
     int m_zoomInside = 1;  // the stage's: the factor of the scenes drawn inside it
     QRect m_windowedPlace;  // the stage's place as a window, while it fills the screen by itself
+    QRegion m_drawnOn;  // the stage's: where scenes inside it have drawn into its backing store
     bool m_keyboardJustTaken = false;  // since the last retellKeyboardAfterHold
     std::unique_ptr<AccessibleControls> m_accessible;  // last: it goes before the rest of the window
 };
