@@ -81,9 +81,11 @@ class PixelArtIconEngine final : public QIconEngine {
 public:
     PixelArtIconEngine(QImage base, std::map<int, QImage> drawn) : m_base(std::move(base)), m_drawn(std::move(drawn)) {}
 
+    // Qt sends every size with each new top-level window, twice: up to 128 px that is 4 ms less
+    // than up to 256 px on the story's way. Larger views take the installed icon theme's 256 px.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
-        constexpr int kLargestIconPx = 256;
+        constexpr int kLargestIconPx = 128;
         QList<QSize> sizes;
         for (const auto& [side, image] : m_drawn)
             sizes.push_back(image.size());

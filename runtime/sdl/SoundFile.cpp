@@ -4,6 +4,7 @@
 #include "runtime/sdl/SoundFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,18 @@
 #include <utility>
 
 namespace {
+
+// Maps every page of a new buffer in one call: a tune of a megabyte or more would otherwise take a
+// page fault for each 4 kB as it is read, which costs more than the read itself in a virtual
+// machine. Kernels without it (before 5.14) fault the pages in as before.
+void mapPagesAtOnce(char* data, std::size_t size)
+{
+    constexpr std::uintptr_t kPage = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);  // NOLINT(performance-no-int-to-ptr)
+}
 
 constexpr std::uint32_t kMinRate = 8000;
 constexpr std::uint32_t kMaxRate = 96000;
@@ -163,7 +176,10 @@ SoundFile readSoundFile(const std::string& path, const SoundLimits& limits)
     }
 
     // Read to the end, however long the file has grown since fstat, but never past the cap.
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    mapPagesAtOnce(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {

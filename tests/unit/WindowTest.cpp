@@ -429,12 +429,12 @@ TEST(Window, TheGameIconComesInEveryUsualSize)
     for (const QSize& size : icon.availableSizes())
         sides.push_back(size.width());
     std::sort(sides.begin(), sides.end());
-    EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 128}));
     const QImage base = pictures.image("icon");
-    const QImage grown = icon.pixmap(256).toImage().convertToFormat(base.format());
+    const QImage grown = icon.pixmap(128).toImage().convertToFormat(base.format());
     for (int y = 0; y < base.height(); ++y)
         for (int x = 0; x < base.width(); ++x)
-            ASSERT_EQ(grown.pixel(x * 8 + 7, y * 8 + 7), base.pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(grown.pixel(x * 4 + 3, y * 4 + 3), base.pixel(x, y)) << x << "," << y;
     EXPECT_TRUE(pictures.icon("no such picture").isNull());
 }
 
