@@ -4,7 +4,7 @@
 # stopped for 0.3 s (kill -STOP, then -CONT) at a random moment, each ended by SIGKILL at a random
 # moment (at once, with the quit question open, or within 0.3 s of a second stall) unless the
 # input quit the game first. The recording of each, replayed, must give the real trace again: the
-# same lines in the same order, each within TRACE_TOLERANCE_MS (default 20), and status 0: a
+# same lines in the same order, each within TRACE_TOLERANCE_MS (default 100), and status 0: a
 # 0.3 s stall the recording missed would show as 200 ms or more. A kill inside a pass of the loop,
 # between lines the game writes at one instant, would leave the replay running that pass whole;
 # most passes take well under a millisecond (a scene change some more), and the last stall's kill
@@ -17,7 +17,7 @@ out=$2
 sessions=${3:-4}
 source "$(dirname "$0")/lib.sh"
 replay=$(dirname "$game")/tobi-replay
-tolerance=${TRACE_TOLERANCE_MS:-20}
+tolerance=$trace_tolerance_ms
 seed=${KILLS_SEED:-$((RANDOM * 32768 + RANDOM))}
 RANDOM=$seed
 echo "seed $seed (KILLS_SEED=$seed plays these sessions again)"
