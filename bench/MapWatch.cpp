@@ -93,8 +93,12 @@ int main(int argc, char** argv)
             && attributes.height == height)
             mapMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    // Let start-up settle, then watch the program stand still.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Let start-up settle (MAPWATCH_SETTLE_MS, 300 ms unless set), then watch the program stand
+    // still. A sound server's stream costs less for its first seconds than once it runs steadily.
+    const char* settle = std::getenv("MAPWATCH_SETTLE_MS");
+    const long asked = settle ? std::strtol(settle, nullptr, 10) : 0;
+    const long settleMs = asked > 0 ? asked : 300;
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const double cpuBefore = cpuSeconds(child);
     const auto idleStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));

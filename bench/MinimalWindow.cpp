@@ -10,6 +10,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -18,7 +19,11 @@ int main(int argc, char** argv)
     Mix_Music* music = nullptr;
     if (withSound) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0 && argc > 2) {
+        // The device's buffer as the game opens it, which the bench may set for both.
+        const char* frames = std::getenv("TOBI_AUDIO_BUFFER_FRAMES");
+        const long asked = frames ? std::strtol(frames, nullptr, 10) : 0;
+        const int buffer = asked > 0 && asked <= 8192 ? static_cast<int>(asked) : 1024;
+        if (SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, buffer) == 0 && argc > 2) {
             music = Mix_LoadMUS(argv[2]);
             if (!music)
                 std::fprintf(stderr, "tobi-minimal-window: cannot play %s: %s\n", argv[2], Mix_GetError());

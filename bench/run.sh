@@ -145,25 +145,27 @@ server_of() {
   echo "$pulse_note"
   echo
 } | tee -a "$report"
-# The floor's idle CPU with each driver, beside the game's still stretches.
+# The floor's idle CPU with each driver, beside the game's still stretches. Like the game's, taken
+# once the sound server's stream runs steadily: for its first 3.5 s it costs about half as much.
+floor_settle_ms=4000
 for driver in "${drivers[@]}"; do
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   for _ in $(seq "$runs"); do
     DISPLAY=$display SDL_AUDIODRIVER=$(sdl_driver "$driver") PULSE_SERVER=$(server_of "$driver") \
-      "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl
+      MAPWATCH_SETTLE_MS=$floor_settle_ms "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl
   done >"$out/floor-$driver.txt"
   # The same floor playing the music of each still stretch, at the game's music volume.
   for music in SndMaison SndCredits; do
     for _ in $(seq "$runs"); do
       DISPLAY=$display SDL_AUDIODRIVER=$(sdl_driver "$driver") PULSE_SERVER=$(server_of "$driver") \
-        "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl "$bin/$music"
+        MAPWATCH_SETTLE_MS=$floor_settle_ms "$bin/tobi-mapwatch" 400 316 3 "$bin/tobi-minimal-window" --sdl "$bin/$music"
     done >"$out/floor-$driver-$music.txt"
   done
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
-  say "The floor (the minimal window with SDL2_mixer, $driver) standing still: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core;" \
+  say "The floor (the minimal window with SDL2_mixer, $driver) standing still, from 4 s after its map: $(awk '{print $2}' "$out/floor-$driver.txt" | median) % of a core;" \
     "playing the house's music: $(awk '{print $2}' "$out/floor-$driver-SndMaison.txt" | median) %;" \
     "the credits' music: $(awk '{print $2}' "$out/floor-$driver-SndCredits.txt" | median) % (medians of $runs starts, 3 s each)."
   say

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,8 @@ constexpr int kFrequency = 44100;
 constexpr Uint16 kFormat = AUDIO_S16SYS;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
+constexpr long kFewestBufferFrames = 256;
+constexpr long kMostBufferFrames = 8192;
 constexpr int kEffectChannel = 0;
 // Music plays 6 dB below full scale (half the amplitude), so effects stand out over it.
 constexpr int kMusicVolume = MIX_MAX_VOLUME / 2;
@@ -88,12 +91,26 @@ private:
     int (*m_setHandler)(AlsaErrorHandler) = nullptr;
 };
 
+// The device's buffer in frames. The bench measures other sizes through TOBI_AUDIO_BUFFER_FRAMES,
+// a power of two from 256 to 8192; anything else there is ignored.
+int bufferFrames()
+{
+    const char* asked = std::getenv("TOBI_AUDIO_BUFFER_FRAMES");
+    if (!asked || !*asked)
+        return kBufferFrames;
+    char* end = nullptr;
+    const long frames = std::strtol(asked, &end, 10);
+    const bool powerOfTwo = frames > 0 && (frames & (frames - 1)) == 0;
+    return *end == '\0' && powerOfTwo && frames >= kFewestBufferFrames && frames <= kMostBufferFrames ? int(frames)
+                                                                                                     : kBufferFrames;
+}
+
 // Starts SDL audio and the mixer on whichever driver SDL picks; leaves nothing behind on failure.
 bool openMixer()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
-    if (Mix_OpenAudio(kFrequency, kFormat, kOutputChannels, kBufferFrames) == 0)
+    if (Mix_OpenAudio(kFrequency, kFormat, kOutputChannels, bufferFrames()) == 0)
         return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

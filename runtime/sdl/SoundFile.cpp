@@ -19,7 +19,7 @@ namespace {
 // Maps every page of a new buffer in one call: a tune of a megabyte or more would otherwise take a
 // page fault for each 4 kB as it is read, which costs more than the read itself in a virtual
 // machine. Kernels without it (before 5.14) fault the pages in as before.
-void mapPagesAtOnce(char* data, std::size_t size)
+void mapPagesAtOnce(const char* data, std::size_t size)
 {
     constexpr std::uintptr_t kPage = 4096;
     const auto first = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
