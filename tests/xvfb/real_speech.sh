@@ -39,12 +39,15 @@ speech-dispatcher -s -t 0 -l 5 -c unix_socket -S "$speech/sock" -C "$speech/conf
 speechd=$!
 # The game first, then the server; a server whose module is stuck on a sound device that is not
 # there does not end on TERM, so it and its module are then killed.
+# The sound server goes last, whichever way the speech server ended.
 stop_speechd() {
   cleanup
   kill "$speechd" 2>/dev/null || true
-  for _ in $(seq 30); do kill -0 "$speechd" 2>/dev/null || return 0; sleep 0.1; done
-  pkill -KILL -P "$speechd" 2>/dev/null || true
-  kill -KILL "$speechd" 2>/dev/null || true
+  for _ in $(seq 30); do kill -0 "$speechd" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$speechd" 2>/dev/null; then
+    pkill -KILL -P "$speechd" 2>/dev/null || true
+    kill -KILL "$speechd" 2>/dev/null || true
+  fi
   kill "$pulse" 2>/dev/null || true
 }
 trap stop_speechd EXIT
